@@ -1,0 +1,22 @@
+#ifndef ZELK_COMMON_CP437_CASE_H_
+#define ZELK_COMMON_CP437_CASE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk {
+
+// Upper-casing of CP437 text as DOS did it with the US country settings: a to z become A to Z,
+// and the accented letters above 7F hex become their capitals (or the plain capital where
+// code page 437 has no accented capital, as the DOS table does). Nothing else changes.
+std::uint8_t UpperCp437(std::uint8_t c);
+std::string UpperCp437(std::string_view text);
+
+// Plain ASCII case folding for name comparisons that ignore letter case (a to z only).
+std::uint8_t LowerAscii(std::uint8_t c);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace zelk
+
+#endif  // ZELK_COMMON_CP437_CASE_H_

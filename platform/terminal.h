@@ -1,0 +1,56 @@
+#ifndef ZELK_PLATFORM_TERMINAL_H_
+#define ZELK_PLATFORM_TERMINAL_H_
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace zelk::platform {
+
+// PC key codes: a key with a character is its code (Backspace 8, Enter 13, Esc 27); a key
+// without one is 256 + its scan code.
+namespace keys {
+constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr int kF1 = 315, kF5 = 319, kF10 = 324;
+constexpr int kHome = 327, kUp = 328, kPgUp = 329, kLeft = 331, kRight = 333, kEnd = 335;
+constexpr int kDown = 336, kPgDn = 337, kIns = 338, kDel = 339;
+constexpr int kCtrlLeft = 371, kCtrlRight = 372, kCtrlEnd = 373, kCtrlPgDn = 374;
+constexpr int kCtrlHome = 375, kCtrlPgUp = 388;
+}  // namespace keys
+
+// One decoded input event from the terminal.
+struct InputEvent {
+  enum class Kind : std::uint8_t { kNone, kKey, kMousePress, kBreak, kResize };
+  Kind kind = Kind::kNone;
+  int key = 0;  // kKey: the PC key code
+  int col = 0;  // kMousePress: 1-based cell of a left-button press
+  int row = 0;
+};
+
+// The user's terminal (or a fake one in tests).
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the screen: only cells that differ from what is shown are sent.
+  virtual void Present(const Screen& screen) = 0;
+  // Waits at most timeout_ms (-1: no limit) for the next event; false on timeout.
+  virtual bool ReadInput(InputEvent& event, int timeout_ms) = 0;
+  // One short alarm (the terminal bell).
+  virtual void Beep() = 0;
+  // False on a terminal without colours: the programs take their monochrome paths.
+  virtual bool HasColour() const = 0;
+  // Puts the user's terminal back as it was (idempotent).
+  virtual void Restore() = 0;
+};
+
+// Time, behind a seam so that tests never sleep.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t NowMs() = 0;
+  virtual void SleepMs(int ms) = 0;
+};
+
+}  // namespace zelk::platform
+
+#endif  // ZELK_PLATFORM_TERMINAL_H_

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("zelkconv: the screens of this program are not built yet.");
+  return 0;
+}
