@@ -1,0 +1,39 @@
+#include "common/cp437_case.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+TEST(Cp437CaseTest, UpperCasesLettersAsTheDosUsTable) {
+  struct Case {
+    std::uint8_t in, out;
+  } cases[] = {
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {'[', '['},
+      {0x81, 0x9A},  // u umlaut
+      {0x82, 0x90},  // e acute
+      {0x84, 0x8E},  // a umlaut
+      {0x86, 0x8F},  // a ring
+      {0x87, 0x80},  // c cedilla
+      {0x91, 0x92},  // ae
+      {0x94, 0x99},  // o umlaut
+      {0xA4, 0xA5},  // n tilde
+      {0x85, 'A'},   // a grave has no capital of its own
+      {0xA2, 'O'},   // o acute
+      {0xE1, 0xE1},  // sharp s stays
+      {0xB1, 0xB1},  // shade character stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UpperCp437(c.in), c.out) << "code " << int(c.in);
+  }
+  EXPECT_EQ(UpperCp437(std::string_view("demo.dat\x81")), "DEMO.DAT\x9A");
+}
+
+TEST(Cp437CaseTest, ComparesNamesIgnoringAsciiCase) {
+  EXPECT_TRUE(EqualsIgnoringCase("Notes.TXT", "notes.txt"));
+  EXPECT_FALSE(EqualsIgnoringCase("notes.txt", "notes.tx"));
+  EXPECT_FALSE(EqualsIgnoringCase("\x81", "\x9A"));  // only a to z fold
+}
+
+}  // namespace
+}  // namespace zelk
