@@ -1,0 +1,54 @@
+#ifndef ZELK_COMMON_LINE_READER_H_
+#define ZELK_COMMON_LINE_READER_H_
+
+#include <cstddef>
+
+#include "common/short_string.h"
+#include "common/text_file.h"
+
+namespace zelk {
+
+// Reads DOS text lines from an InputFile:
+//   - a CR ends a line; an LF directly after it belongs to the line end;
+//   - an LF anywhere else is an ordinary byte of the line;
+//   - a Ctrl-Z (1A hex) ends the text: the bytes before it on its line still form that line,
+//     nothing after it is ever read;
+//   - a line is cut after its 255th byte; the rest of it and its line end are skipped;
+//   - the end of the file also ends the last line (a CR as the very last byte ends the last
+//     line; no empty line follows it).
+// Bytes are not converted. Read failures throw RuntimeError "reading NAME" (see InputFile),
+// except in ReadLongLine.
+class LineReader {
+ public:
+  static constexpr unsigned char kCtrlZ = 0x1A;
+
+  explicit LineReader(InputFile& file) : file_(file) {}
+
+  // True when no byte remains or the next byte is Ctrl-Z.
+  bool AtEnd() {
+    int next = file_.Peek();
+    return next < 0 || next == kCtrlZ;
+  }
+
+  // Reads the next line into `line` (its first 255 bytes, without the line end). At the end
+  // of the text `line` becomes empty.
+  void ReadLine(Str255& line);
+
+  // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
+  // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
+  // dropped. Returns false, leaving the buffer unusable, when the text ends before any byte
+  // of a line (end of file or Ctrl-Z), or when a read fails: this read never throws.
+  bool ReadLongLine(char* buffer, std::size_t capacity);
+
+ private:
+  // Takes bytes up to the line end into out[0 .. capacity), returning how many were kept.
+  // Sets *ended when the line ended at CR (false: end of text). A read failure gives
+  // *error != 0 when `error` is given, and throws otherwise.
+  std::size_t Take(char* out, std::size_t capacity, bool* ended, bool* took_any, int* error);
+
+  InputFile& file_;
+};
+
+}  // namespace zelk
+
+#endif  // ZELK_COMMON_LINE_READER_H_

@@ -1,0 +1,141 @@
+#ifndef ZELK_COMMON_TEXT_FILE_H_
+#define ZELK_COMMON_TEXT_FILE_H_
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zelk {
+
+// The POSIX calls through which the converter's download and ZEX file and the importer's ZEX
+// file are read and written. Tests replace entries (ScopedFileOps) to make a call fail with
+// EIO or ENOSPC, or to write short. Every call that fails with EINTR is made again.
+struct FileOps {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, std::size_t count);
+  ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+  int (*close)(int fd);
+};
+
+// The real calls.
+const FileOps& PosixFileOps();
+// The table in use (PosixFileOps() unless a test replaced it).
+const FileOps& CurrentFileOps();
+
+// Puts `ops` in use for its lifetime and restores the previous table afterwards.
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(const FileOps& ops);
+  ~ScopedFileOps();
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps previous_;
+};
+
+// A file read from its start as bytes, through a buffer of kBufferSize bytes. Nothing is
+// converted. Failures throw RuntimeError{errno, place} with place "opening NAME",
+// "reading NAME" or "closing NAME", NAME being the name as given to Open.
+//
+// Plain use is through LineReader (common/line_reader.h). Readers of their own work on the
+// window [Data(), Data() + Available()) of unread bytes, Consume() what they take and Fill()
+// when the window is empty.
+class InputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  InputFile();
+  ~InputFile();  // closes the file if still open; a failure is ignored there
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens `name` for reading (a file already open is closed first, quietly). A missing file
+  // throws RuntimeError with errno 2 (ENOENT).
+  void Open(const std::string& name);
+  // Closes the file; a failure of close() throws. Nothing happens when none is open.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+  const char* Data() const { return buffer_.get() + pos_; }
+  std::size_t Available() const { return end_ - pos_; }
+  void Consume(std::size_t count) { pos_ += count; }
+
+  // Reads the next bytes into the buffer when the window is empty (a non-empty window is left
+  // alone and true returned). Returns false at the end of the file or when no file is open.
+  // A read failure throws RuntimeError "reading NAME".
+  bool Fill();
+  // As Fill(), but a read failure gives false and its errno in *error instead of throwing
+  // (*error is 0 otherwise).
+  bool TryFill(int* error);
+
+  // The byte at the read position, or -1 at the end of the file. Throws as Fill().
+  int Peek() {
+    if (pos_ == end_ && !Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+
+ private:
+  int fd_ = -1;
+  bool at_eof_ = false;
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+// A file written from its start (created, or emptied when it exists), through a buffer of
+// kBufferSize bytes. Bytes pass unchanged. Failures throw RuntimeError{errno, place} with place
+// "creating NAME", "writing NAME" or "closing NAME". A write that puts fewer bytes is
+// continued; one that puts none counts as a full disk (ENOSPC).
+class OutputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  OutputFile();
+  ~OutputFile();  // writes what is buffered and closes, ignoring failures; call Close() first
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates `name` (mode 0666 less the umask) or empties it. A file already open is closed
+  // first, quietly.
+  void Create(const std::string& name);
+  // Writes what is buffered, then closes. Nothing happens when none is open.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+      if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteSlow(bytes);
+    }
+  }
+  // Writes the bytes and a CR LF.
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
+  // Hands what is buffered to the system.
+  void Flush();
+
+ private:
+  void WriteSlow(std::string_view bytes);
+  void WriteAll(const char* data, std::size_t count);
+
+  int fd_ = -1;
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace zelk
+
+#endif  // ZELK_COMMON_TEXT_FILE_H_
