@@ -1,0 +1,53 @@
+#ifndef ZELK_CONVERTER_CONVERSION_H_
+#define ZELK_CONVERTER_CONVERSION_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk::converter {
+
+// The front end shows each line count in its status window.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual void ShowLineCount(std::int32_t line_count) = 0;
+};
+
+// A sink that shows nothing (benchmarks, tests).
+class NoProgress : public ProgressSink {
+ public:
+  void ShowLineCount(std::int32_t) override {}
+};
+
+struct ConversionResult {
+  std::int32_t line_count;       // lines the loop read ("Lines processed from input file: ")
+  std::uint32_t records_written; // records written to the ZEX file
+};
+
+// The program-wide conversion state holds one pending record, one input and one output.
+
+// Opens the download for reading, then creates (empties) the ZEX file. A failure throws
+// RuntimeError ("opening NAME", "creating NAME").
+void OpenConversionFiles(const std::string& input_name, const std::string& output_name);
+
+// Resets the pending record and the counts for a run with this subject (at most 30 bytes are
+// kept; empty means no SU line).
+void StartConversion(std::string_view subject);
+
+// Runs the conversion loop to the end of the input, writes the closing "**", closes both
+// files and returns the counts; the caller then shows its final report. `input_type` is one
+// of "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE" (any other text converts nothing but still
+// ends records at short lines). An I/O failure throws RuntimeError ("reading NAME",
+// "writing NAME", "closing NAME"); the ZEX file is then incomplete.
+ConversionResult RunConversion(std::string_view input_type, ProgressSink& progress);
+
+// The whole conversion of `input` (the bytes of a download) in memory, for tests and the
+// fuzzer: returns the bytes of the ZEX file and puts the counts into *result when given.
+// Uses the program-wide state like the three calls above.
+std::string ConvertBytes(std::string_view input, std::string_view input_type,
+                         std::string_view subject, ConversionResult* result = nullptr);
+
+}  // namespace zelk::converter
+
+#endif  // ZELK_CONVERTER_CONVERSION_H_
