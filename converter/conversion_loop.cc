@@ -1,0 +1,63 @@
+#include "converter/conversion_loop.h"
+
+#include <limits>
+
+#include "common/zex_format.h"
+#include "converter/abi_inform_reader.h"
+#include "converter/eric_reader.h"
+#include "converter/medline_reader.h"
+#include "converter/psychinfo_reader.h"
+#include "converter/record_writer.h"
+
+namespace zelk::converter {
+
+void ConvertLine(ConversionState& state, InputType type, std::string_view line) {
+  if (line.size() < 4 && HoldsMainText(state.record)) {
+    WriteRecord(state);
+    return;
+  }
+  switch (type) {
+    case InputType::kAbiInform:
+      ReadAbiInformLine(state, line);
+      break;
+    case InputType::kEric:
+      ReadEricLine(state, line);
+      break;
+    case InputType::kPsychInfo:
+      ReadPsychInfoLine(state, line);
+      break;
+    case InputType::kMedline:
+      ReadMedlineLine(state, line);
+      break;
+    case InputType::kNone:
+      break;
+  }
+}
+
+bool ReadLongLine(ConversionState& state) {
+  if (!state.input.IsOpen()) return false;
+  return state.reader.ReadLongLine(state.LongLineBuffer.data(),
+                                   ConversionState::kLongLineCapacity);
+}
+
+ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSink& progress) {
+  state.LineCount = 0;
+  Str255 line;
+  while (!state.reader.AtEnd()) {
+    // The count stops at its largest value rather than turning negative.
+    if (state.LineCount < std::numeric_limits<std::int32_t>::max()) ++state.LineCount;
+    progress.ShowLineCount(state.LineCount);
+    state.reader.ReadLine(line);
+    state.EndLabelSeen = false;
+    ConvertLine(state, type, line);
+    if (type == InputType::kEric && state.EndLabelSeen) WriteRecord(state);
+  }
+  // The last record has no boundary line after it; it is written like any other.
+  if (HoldsMainText(state.record)) WriteRecord(state);
+  state.output.WriteLine(zex::kSeparator);
+  state.input.Close();
+  state.output.Close();
+  return {state.LineCount, state.RecordCount};
+}
+
+}  // namespace zelk::converter

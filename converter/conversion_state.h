@@ -1,0 +1,41 @@
+#ifndef ZELK_CONVERTER_CONVERSION_STATE_H_
+#define ZELK_CONVERTER_CONVERSION_STATE_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "common/line_reader.h"
+#include "common/short_string.h"
+#include "common/text_file.h"
+#include "converter/pending_record.h"
+
+namespace zelk::converter {
+
+// The download layouts, chosen by their names "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE".
+enum class InputType { kNone, kAbiInform, kEric, kPsychInfo, kMedline };
+
+// The layout whose name equals `name` exactly; kNone for any other text.
+InputType InputTypeNamed(std::string_view name);
+
+// Everything one conversion run works on. The program holds one (TheConversion()).
+struct ConversionState {
+  static constexpr std::size_t kLongLineCapacity = 1024;
+
+  PendingRecord record;
+  InputFile input;
+  LineReader reader{input};
+  OutputFile output;
+  ShortString<30> SubjectText;  // the SU text of every record; empty: no SU line
+  std::uint32_t RecordCount = 0;  // records written
+  std::int32_t LineCount = 0;     // lines the loop read
+  bool EndLabelSeen = false;      // set by the ERIC reader for the line that ends a record
+  // The last line ReadLongLine read, ended by a zero byte.
+  std::array<char, kLongLineCapacity + 1> LongLineBuffer{};
+};
+
+ConversionState& TheConversion();
+
+}  // namespace zelk::converter
+
+#endif  // ZELK_CONVERTER_CONVERSION_STATE_H_

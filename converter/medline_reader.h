@@ -1,0 +1,25 @@
+#ifndef ZELK_CONVERTER_MEDLINE_READER_H_
+#define ZELK_CONVERTER_MEDLINE_READER_H_
+
+#include <string_view>
+
+#include "converter/conversion_state.h"
+
+namespace zelk::converter {
+
+// Converts one line of a MEDLINE download (tags "XX  - ", text from column 7). In order:
+//   "AU  -" occurs       A1/A2: AddAuthorText(column 7 on, "; ", line length, hyphens kept)
+//   "TI  -" occurs       T1 = column 7 on wrapped at 70, the rest kept in CarryText; sets
+//                        TitleSeen; the tests below go on with the line less six bytes
+//   two leading blanks   T2: first title continuation, when the line just before was the
+//                        title line (CarryText, a blank and column 7 on, wrapped at 70)
+//   two leading blanks   T3: second title continuation, when the line just before was the
+//                        first one (CarryText, a blank and column 7 on, not wrapped)
+//   "MH  -" occurs       DE += blank + heading with blanks as "-", while it stays short
+//   "SO  -" occurs       PB/P2: SetSource(column 7 on); CarryText keeps the rest
+// A continuation line of any other field passes the later tests and is normally ignored.
+void ReadMedlineLine(ConversionState& state, std::string_view line);
+
+}  // namespace zelk::converter
+
+#endif  // ZELK_CONVERTER_MEDLINE_READER_H_

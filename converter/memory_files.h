@@ -1,0 +1,30 @@
+#ifndef ZELK_CONVERTER_MEMORY_FILES_H_
+#define ZELK_CONVERTER_MEMORY_FILES_H_
+
+#include <string>
+
+#include "common/text_file.h"
+
+namespace zelk::converter {
+
+// Files held in memory behind the file seam, for whole conversions without a disk (tests,
+// fuzzing). While an instance lives, every InputFile and OutputFile works on its files.
+// One instance at a time.
+class MemoryFiles {
+ public:
+  MemoryFiles();
+  ~MemoryFiles();
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
+
+  void Put(const std::string& name, std::string bytes);
+  // The bytes of `name`; empty when there is no such file.
+  std::string Get(const std::string& name) const;
+
+ private:
+  ScopedFileOps ops_;
+};
+
+}  // namespace zelk::converter
+
+#endif  // ZELK_CONVERTER_MEMORY_FILES_H_

@@ -1,0 +1,50 @@
+#include "converter/psychinfo_reader.h"
+
+#include "converter/conversion_loop.h"
+#include "converter/text_ops.h"
+
+namespace zelk::converter {
+namespace {
+
+bool Has(std::string_view line, std::string_view label) {
+  return line.find(label) != std::string_view::npos;
+}
+
+void JournalRule(PendingRecord& record, std::string_view line) {
+  std::string_view text = From(line, 5);
+  // The last ten bytes (volume, issue, pages) pass unchanged; the name before them is
+  // title-cased.
+  std::size_t name_length = text.size() > 10 ? text.size() - 10 : 0;
+  Str255 source(text.substr(0, name_length));
+  ReplaceByte(source, '-', ' ');
+  TitleCase(source);
+  source += text.substr(name_length);
+  ReplaceAll(source, "Vol ", "v");
+  ReplaceAll(source, "  ", " ");
+  SetSource(record, source);
+  record.CarryText.clear();
+}
+
+}  // namespace
+
+void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
+  PendingRecord& record = state.record;
+  if (Has(line, "AU:")) {
+    AddAuthorText(record, From(line, 4), "; ", line.size(), true);
+  } else if (Has(line, "TI:")) {
+    SetTitle(record, From(line, 5));
+  } else if (Has(line, "JN:")) {
+    JournalRule(record, line);
+  } else if (Has(line, "DE:")) {
+    Str255 descriptors(From(line, 5));
+    RemoveByte(descriptors, ';');
+    SetDescriptors(record, descriptors);
+  } else if (Has(line, "PY:")) {
+    // The abstract is the line after the "PY:" line; that line's own text is not kept.
+    if (state.reader.AtEnd()) return;
+    if (!ReadLongLine(state)) return;
+    FillNotesFromLongLine(record, state.LongLineBuffer.data());
+  }
+}
+
+}  // namespace zelk::converter

@@ -1,0 +1,48 @@
+#include "converter/record_writer.h"
+
+#include "common/zex_format.h"
+#include "converter/text_ops.h"
+
+namespace zelk::converter {
+namespace {
+
+void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim) {
+  if (text.size() < 2) return;
+  if (trim) text = TrimLeft(text);
+  std::string_view label = zex::Info(field).label;
+  std::size_t room = zex::kMaxLineLength - label.size();
+  output.Write(label);
+  output.WriteLine(text.substr(0, room));
+}
+
+}  // namespace
+
+bool HoldsMainText(const PendingRecord& record) {
+  return !record.a1.empty() || !record.t1.empty() || !record.pb.empty() || !record.de.empty();
+}
+
+void WriteRecord(ConversionState& state) {
+  PendingRecord& r = state.record;
+  OutputFile& out = state.output;
+  ++state.RecordCount;
+  out.WriteLine(zex::kSeparator);
+  WriteField(out, zex::kA1, r.a1, true);
+  WriteField(out, zex::kA2, r.a2, true);
+  WriteField(out, zex::kT1, r.t1, false);
+  WriteField(out, zex::kT2, r.t2, false);
+  WriteField(out, zex::kT3, r.t3, false);
+  WriteField(out, zex::kPB, r.pb, false);
+  WriteField(out, zex::kP2, r.p2, false);
+  WriteField(out, zex::kCL, r.cl, false);
+  if (!state.SubjectText.empty()) {
+    out.Write(zex::Info(zex::kSU).label);
+    out.WriteLine(state.SubjectText);
+  }
+  WriteField(out, zex::kDE, r.de, true);
+  for (std::size_t k = 0; k < r.notes.size(); ++k) {
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.notes[k], true);
+  }
+  ResetRecord(r);
+}
+
+}  // namespace zelk::converter
