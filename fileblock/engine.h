@@ -36,6 +36,8 @@ struct KeyTableEntry {
 
 // At program start: empty lists, and an end-of-program step that closes every open fileblock.
 void InitEngine();
+// The end-of-program step InitEngine registers: closes every open fileblock.
+void EngineExitHandler();
 
 // Page buffers from the heap model, leaving `keep_free` bytes of it free. Returns the number
 // of buffers; fewer than 6 fails with 10000 and keeps none.

@@ -1,0 +1,82 @@
+#include "fileblock/add_record.h"
+
+#include "fileblock/byte_order.h"
+#include "fileblock/data_format.h"
+#include "fileblock/engine.h"
+#include "fileblock/section_headers.h"
+
+namespace zelk::fileblock {
+
+Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
+  ResetStatus();
+  SectionDescriptor& section = fb.sections[s];
+  section.header_dirty = true;
+  if (section.free_head != kEndOfChain) {
+    number = section.free_head;
+    // The head must name an existing slot; slot 0 is let through so that PutRecord refuses
+    // it (10130) instead of the header slot being read as a link.
+    const std::int64_t offset = SectionSlotOffset(fb, s, section.free_head);
+    if (section.free_head < 0 || section.free_head > section.slot_count || offset < 0) {
+      return Fail(kDataFileCorrupt);
+    }
+    std::uint8_t link[4];
+    if (Status st = FileReadAt(SectionFile(fb, s), static_cast<std::int32_t>(offset), 4, link);
+        !st.ok()) {
+      return st;
+    }
+    section.free_head = GetInt32LE(link);
+    section.slot_reused = true;
+    section.free_count = WrapAdd(section.free_count, -1);
+    return Status::Ok();
+  }
+  const std::int64_t next = static_cast<std::int64_t>(section.slot_count) + 1;
+  if (next < 0 || SectionSlotOffset(fb, s, next) < 0) return Fail(kDataFileCorrupt);
+  if (s > 0 && next > fb.row_count) {
+    const std::int64_t row = (static_cast<std::int64_t>(fb.row_count) + 1) * fb.row_size;
+    if (!RangeFits(row, fb.row_size)) return Fail(kDataFileCorrupt);
+    if (Status st = FileFillAt(fb.index, static_cast<std::int32_t>(row), fb.row_size); !st.ok()) {
+      return st;
+    }
+    ++fb.row_count;
+  }
+  section.slot_reused = false;
+  section.slot_count = static_cast<std::int32_t>(next);
+  number = section.slot_count;
+  return Status::Ok();
+}
+
+Status PutRecord(FileblockDescriptor& fb, std::int32_t number, const std::uint8_t* record) {
+  ResetStatus();
+  if (number == 0) return Fail(kWriteToRecordZero);
+  const SectionDescriptor& s0 = fb.sections[0];
+  const std::int64_t offset = SlotOffset(number, s0.record_length);
+  if (offset < 0) return Fail(kDataFileCorrupt);
+  if (Status s = MarkUpdating(fb); !s.ok()) return s;
+  return FileWriteAt(fb.data, static_cast<std::int32_t>(offset), s0.record_length, record);
+}
+
+void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
+               std::size_t record_length) {
+  ResetStatus();
+  if (!IsOpenFileblock(fb)) {
+    (void)Fail(kFileblockNotOpen);
+    return;
+  }
+  SectionDescriptor& s0 = fb->sections[0];
+  if (record == nullptr || s0.record_length <= 0 ||
+      record_length != static_cast<std::size_t>(s0.record_length)) {
+    (void)Fail(kDataFileCorrupt);
+    return;
+  }
+  if (!MarkUpdating(*fb).ok()) return;
+  if (!NewRecordSlot(*fb, 0, number).ok()) return;
+  if (!PutRecord(*fb, number, record).ok()) {
+    if (!s0.slot_reused) s0.slot_count = WrapAdd(s0.slot_count, -1);
+  }
+}
+
+std::int32_t RecordLengthOf(Fileblock fb) {
+  return IsOpenFileblock(fb) ? fb->sections[0].record_length : 0;
+}
+
+}  // namespace zelk::fileblock

@@ -1,0 +1,142 @@
+// CreateFileblock: a new, empty database (NAME.DAT, and NAME.IX when it has keys).
+
+#include "fileblock/data_format.h"
+#include "fileblock/engine.h"
+#include "fileblock/file_names.h"
+#include "fileblock/fileblock_descriptor.h"
+#include "fileblock/heap_model.h"
+#include "fileblock/index_format.h"
+
+namespace zelk::fileblock {
+namespace {
+
+// Removes whatever a failed creation had made, so no partly created database remains, and
+// publishes `failure` (the clean-up's own failures are ignored).
+void UndoCreate(std::unique_ptr<FileblockDescriptor>& fb, Fileblock& handle, bool index_created,
+                Status failure) {
+  FreeSections(*fb);
+  if (index_created) {
+    (void)FileClose(fb->index);
+    (void)FileErase(fb->index);
+  }
+  (void)FileClose(fb->data);
+  (void)FileErase(fb->data);
+  FreeDescriptor(fb);
+  handle = nullptr;
+  ResetStatus();
+  (void)Fail(failure.code());
+}
+
+}  // namespace
+
+void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t record_length,
+                     std::int16_t key_count, const KeyTableEntry* table) {
+  ResetStatus();
+  const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
+  if (record_length < kMinRecordLength) {
+    (void)Fail(kRecordLengthOutOfRange);
+    return;
+  }
+  if (key_count < 0 || key_count > kMaxKeys || (key_count > 0 && table == nullptr)) {
+    (void)Fail(kInvalidNumberOfKeys);
+    return;
+  }
+  if (!HeapHasRoom(kDescriptorHeapSize)) {
+    (void)Fail(kNoMemoryForFileblockOnCreate);
+    return;
+  }
+  HeapTake(kDescriptorHeapSize);
+  auto fb = std::make_unique<FileblockDescriptor>();
+  handle = fb.get();
+
+  AssignFileName(fb->dialog, MakeFileName(names.data, "DIA"));
+  (void)FileErase(fb->dialog);
+  ResetStatus();
+
+  if (!HeapHasRoom(SectionsHeapSize(key_count))) {
+    FreeDescriptor(fb);
+    handle = nullptr;
+    (void)Fail(kNoMemoryForSectionsOnCreate);
+    return;
+  }
+  fb->save_mode = false;
+  AssignFileName(fb->data, MakeFileName(names.data, "DAT"));
+  if (!FileCreate(fb->data).ok()) {
+    FreeDescriptor(fb);
+    handle = nullptr;
+    return;
+  }
+  AssignFileName(fb->index, MakeFileName(names.index, "IX"));
+  bool index_created = false;
+  if (key_count >= 1) {
+    if (Status s = FileCreate(fb->index); !s.ok()) {
+      UndoCreate(fb, handle, false, s);
+      return;
+    }
+    index_created = true;
+  } else {
+    (void)FileErase(fb->index);
+    ResetStatus();
+  }
+
+  AllocateSections(*fb, key_count);
+  SectionDescriptor& s0 = fb->sections[0];
+  s0.free_head = kEndOfChain;
+  s0.free_count = 0;
+  s0.slot_count = 0;
+  s0.record_length = record_length;
+  s0.header_dirty = true;
+  s0.slot_reused = true;
+  fb->update_mark = true;
+
+  DataHeader provisional;
+  provisional.free_head = 0;
+  provisional.update_flag = 1;
+  const DataHeaderBytes header = EncodeDataHeader(provisional);
+  if (Status s = FileFillAt(fb->data, 0, record_length); !s.ok()) {
+    UndoCreate(fb, handle, index_created, s);
+    return;
+  }
+  if (Status s = FileWriteAt(fb->data, 0, kDataHeaderSize, header.data()); !s.ok()) {
+    UndoCreate(fb, handle, index_created, s);
+    return;
+  }
+
+  fb->key_count = static_cast<std::int8_t>(key_count);
+  fb->row_size = 0;
+  fb->row_count = 0;
+  for (int i = 1; i <= key_count; ++i) {
+    const KeyTableEntry& entry = table[i - 1];
+    if (entry.KeyLen < kMinKeyLen || entry.KeyLen > kMaxKeyLen) {
+      UndoCreate(fb, handle, index_created, Status(kKeyLengthTooLong));
+      return;
+    }
+    SectionDescriptor& key = fb->sections[i];
+    key.key_len = entry.KeyLen;
+    key.record_length = PageSizeFor(entry.KeyLen);
+    key.row_offset = fb->row_size;
+    fb->row_size += key.record_length;
+    key.reserved_ref = 0;
+    key.free_head = kEndOfChain;
+    key.free_count = 0;
+    key.slot_count = 0;
+    key.reserved_count = 0;
+    key.key_option = entry.KeyOption;
+    key.slot_reused = true;
+    key.header_dirty = true;
+  }
+  if (key_count >= 1) {
+    if (Status s = FileFillAt(fb->index, 0, fb->row_size); !s.ok()) {
+      UndoCreate(fb, handle, index_created, s);
+      return;
+    }
+  }
+  if (!HeapHasRoom(kListNodeHeapSize)) {
+    UndoCreate(fb, handle, index_created, Status(kNoMemoryForFileblockOnCreate));
+    return;
+  }
+  HeapTake(kListNodeHeapSize);
+  FileblockList().push_back(std::move(fb));
+}
+
+}  // namespace zelk::fileblock

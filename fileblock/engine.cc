@@ -1,0 +1,55 @@
+// Engine start-up and end, and the engine-wide file layer.
+
+#include "fileblock/engine.h"
+
+#include "common/exit_steps.h"
+#include "fileblock/file_record.h"
+#include "fileblock/fileblock_descriptor.h"
+#include "fileblock/heap_model.h"
+#include "fileblock/pagestack.h"
+#include "fileblock/posix_file_layer.h"
+
+namespace zelk::fileblock {
+namespace {
+
+FileLayer* g_layer = nullptr;
+bool g_exit_step_registered = false;
+
+}  // namespace
+
+FileLayer& ActiveFileLayer() { return g_layer != nullptr ? *g_layer : DefaultPosixFileLayer(); }
+
+void SetFileLayer(FileLayer* layer) { g_layer = layer; }
+
+void EngineExitHandler() {
+  g_exit_step_registered = false;
+  ResetStatus();
+  CloseAllFileblocks();
+}
+
+void InitEngine() {
+  ResetStatus();
+  // A fresh start: fileblocks left from an earlier run in this process are dropped without
+  // touching their files, and the Pagestack is emptied.
+  auto& list = FileblockList();
+  for (auto& fb : list) {
+    FreeDescriptor(fb);
+    HeapGive(kListNodeHeapSize);
+  }
+  list.clear();
+  ReleasePagestack();
+  DriveNotReady = false;
+  if (!g_exit_step_registered) {
+    g_exit_step_registered = true;
+    AddExitStep([] { EngineExitHandler(); });
+  }
+  ResetStatus();
+}
+
+bool EngineFileExists(std::string_view path) {
+  bool is_file = false;
+  FileLayer& layer = ActiveFileLayer();
+  return layer.Probe(std::string(path), is_file) == 0 && is_file;
+}
+
+}  // namespace zelk::fileblock

@@ -1,0 +1,56 @@
+#ifndef ZELK_FILEBLOCK_FILE_LAYER_H_
+#define ZELK_FILEBLOCK_FILE_LAYER_H_
+
+// The operating-system seam of the engine: DOS-style handle services. Every call returns 0 on
+// success or an errno value; the file record primitives (file_record.h) turn those into engine
+// statuses. Implementations: PosixFileLayer (the real files), MemFileLayer (files in memory,
+// for tests and the fuzzer) and FaultyFileLayer (wraps another and fails chosen calls).
+//
+// Names are resolved the way DOS found files: when `name` does not exist exactly, an existing
+// entry in the same directory whose name differs only in letter case is used (the exact name
+// wins). Create also resolves, so creating over an existing file of another letter case cuts
+// that file instead of making a second one; a new file gets the name as given.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zelk::fileblock {
+
+class FileLayer {
+ public:
+  virtual ~FileLayer() = default;
+
+  // Creates (or cuts to length 0) and opens read/write; `handle` receives the new handle.
+  virtual int Create(const std::string& name, int& handle) = 0;
+  // Opens an existing file read/write.
+  virtual int Open(const std::string& name, int& handle) = 0;
+  virtual int Close(int handle) = 0;
+  virtual int Erase(const std::string& name) = 0;
+  // 0 when the name exists; `is_file` tells a file from a directory.
+  virtual int Probe(const std::string& name, bool& is_file) = 0;
+  // Sets the handle's file position (from the start of the file).
+  virtual int Seek(int handle, std::int64_t position) = 0;
+  // Moves the position to the end of the file and reports it.
+  virtual int SeekEnd(int handle, std::int64_t& position) = 0;
+  // Reads up to `count` bytes at the position; `done` receives how many came (fewer only at the
+  // end of the file). The position advances by `done`.
+  virtual int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) = 0;
+  // Writes `count` bytes at the position; `done` receives how many were written. A write of 0
+  // bytes sets the file's length to the position (cutting or extending it).
+  virtual int Write(int handle, const std::uint8_t* buffer, std::size_t count,
+                    std::size_t& done) = 0;
+  // Commits the file's data to the medium. EMFILE/ENFILE mean the commit could not be made on
+  // this handle (the DOS duplicate-handle commit had no free handle).
+  virtual int Flush(int handle) = 0;
+  // The name under which `name` exists (see above), or `name` itself when nothing matches.
+  virtual std::string Resolve(const std::string& name) = 0;
+};
+
+// The directory part of a path (up to and including the last '/'), and the rest.
+std::string DirectoryPart(const std::string& path);
+std::string BaseNamePart(const std::string& path);
+
+}  // namespace zelk::fileblock
+
+#endif  // ZELK_FILEBLOCK_FILE_LAYER_H_

@@ -1,0 +1,43 @@
+#include "fileblock/file_names.h"
+
+#include "fileblock/engine.h"
+#include "fileblock/file_record.h"
+
+namespace zelk::fileblock {
+
+std::string CleanFileblockName(std::string_view name) {
+  std::string clean;
+  for (char c : name.substr(0, kMaxFileblockNameLength)) {
+    if (c != ' ') clean.push_back(c);
+  }
+  return clean;
+}
+
+FileblockNames SplitFileblockName(std::string_view name) {
+  const std::size_t semi = name.find(';');
+  if (semi == std::string_view::npos) return {std::string(name), std::string(name)};
+  std::string_view index = name.substr(semi + 1);
+  index = index.substr(0, index.find(';'));
+  return {std::string(name.substr(0, semi)), std::string(index)};
+}
+
+std::string MakeFileName(std::string_view name, std::string_view extension) {
+  const std::size_t dot = name.rfind('.');
+  std::string result;
+  if (dot != std::string_view::npos &&
+      name.find_first_of("\\/", dot + 1) == std::string_view::npos) {
+    result.assign(name.substr(0, dot + 1));
+  } else {
+    result.assign(name);
+    result.push_back('.');
+  }
+  result.append(extension);
+  return result;
+}
+
+std::string DataFileName(std::string_view name) {
+  const std::string formed = MakeFileName(SplitFileblockName(CleanFileblockName(name)).data, "DAT");
+  return formed.substr(0, kMaxFileNameLength);
+}
+
+}  // namespace zelk::fileblock

@@ -1,0 +1,72 @@
+#ifndef ZELK_FILEBLOCK_FILE_RECORD_H_
+#define ZELK_FILEBLOCK_FILE_RECORD_H_
+
+// The engine's DOS-style file primitives over the active file layer (engine.h). Each primitive
+// leaves EngineOK/EngineStatus alone when it succeeds and, when it fails, sets them and returns
+// the failure:
+//   errno of the call              create   open    erase   others (close, seek, read, write)
+//   ENOENT, ENOTDIR                9900     9903    9903    10140
+//   EMFILE, ENFILE                 9901     9901    10140   10140
+//   EBADF                          10140    10140   10140   9904
+//   EINVAL (open: access mode)     10140    9908    10140   10140
+//   ENOMEDIUM, ENXIO, ENODEV       drive-not-ready flag, then 10110 for every primitive
+//   anything else (EACCES, ENOSPC) 10140
+// A read that gets fewer bytes than asked gives 10070, a write that puts fewer 10075.
+// After every call the drive-not-ready check runs first (CheckCriticalError).
+//
+// Positioned transfers seek once and then move at most 65520 bytes per call; FileFillAt writes
+// zero bytes in pieces of 1024.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fileblock/status.h"
+
+namespace zelk::fileblock {
+
+constexpr std::size_t kMaxFileNameLength = 64;
+constexpr std::int32_t kTransferPiece = 65520;
+constexpr std::int32_t kFillPiece = 1024;
+
+struct FileRecord {
+  int handle = -1;   // -1 when the file is not open
+  std::string name;  // at most 64 characters
+};
+
+// Stores at most 64 characters of `name` and marks the file as not open. Cannot fail.
+void AssignFileName(FileRecord& file, std::string_view name);
+
+// True when the file exists. No status of its own; a drive that is not ready gives 10110.
+bool FileProbe(FileRecord& file);
+
+Status FileCreate(FileRecord& file);
+Status FileOpen(FileRecord& file);
+Status FileClose(FileRecord& file);
+Status FileErase(FileRecord& file);
+Status FileSeek(FileRecord& file, std::int32_t position);
+Status FileSeekEnd(FileRecord& file);
+// The file's length (seeks to the end).
+Status FileLength(FileRecord& file, std::int64_t& length);
+// Reads up to `count` bytes at the position; `done` receives how many came.
+Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count,
+                std::uint16_t& done);
+Status FileReadExact(FileRecord& file, std::uint8_t* buffer, std::uint16_t count);
+Status FileWrite(FileRecord& file, const std::uint8_t* buffer, std::uint16_t count);
+// Transfers at a position. A range that would leave 0 .. 2^31 - 1 is refused with 10430
+// before anything is done. FileWriteAt of 0 bytes sets the file's length to `position`.
+Status FileReadAt(FileRecord& file, std::int32_t position, std::int32_t count,
+                  std::uint8_t* buffer);
+Status FileWriteAt(FileRecord& file, std::int32_t position, std::int32_t count,
+                   const std::uint8_t* buffer);
+Status FileFillAt(FileRecord& file, std::int32_t position, std::int32_t count);
+// Commits the file. When the commit cannot be made on the handle, the file is closed and opened
+// again instead (its position is then 0) and `reopened` says so.
+Status FileFlush(FileRecord& file, bool* reopened = nullptr);
+
+// Fails with 10110 (and clears the flag) when the drive-not-ready flag is set.
+Status CheckCriticalError();
+
+}  // namespace zelk::fileblock
+
+#endif  // ZELK_FILEBLOCK_FILE_RECORD_H_

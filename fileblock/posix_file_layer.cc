@@ -1,0 +1,157 @@
+#include "fileblock/posix_file_layer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/cp437_case.h"
+#include "fileblock/byte_order.h"
+
+namespace zelk::fileblock {
+
+PosixFileLayer& DefaultPosixFileLayer() {
+  static PosixFileLayer layer;
+  return layer;
+}
+
+std::string PosixFileLayer::Resolve(const std::string& name) {
+  struct stat st {};
+  if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
+  const std::string dir = DirectoryPart(name);
+  const std::string base = BaseNamePart(name);
+  if (base.empty()) return name;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return name;
+  std::string best;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string candidate = entry->d_name;
+    // Of several spellings, the smallest in byte order wins, so the choice is repeatable.
+    if (EqualsIgnoringCase(candidate, base) && (best.empty() || candidate < best)) {
+      best = candidate;
+    }
+  }
+  ::closedir(d);
+  return best.empty() ? name : dir + best;
+}
+
+bool PosixFileLayer::Known(int handle) const {
+  return handle >= 0 && static_cast<std::size_t>(handle) < positions_.size() &&
+         positions_[handle] >= 0;
+}
+
+int PosixFileLayer::OpenWith(const std::string& name, int flags, int& handle) {
+  int fd;
+  do {
+    fd = ::open(Resolve(name).c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  if (static_cast<std::size_t>(fd) >= positions_.size()) positions_.resize(fd + 1, -1);
+  positions_[fd] = 0;
+  handle = fd;
+  return 0;
+}
+
+int PosixFileLayer::Create(const std::string& name, int& handle) {
+  return OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+}
+
+int PosixFileLayer::Open(const std::string& name, int& handle) {
+  // A directory cannot be opened as a file, as on DOS (access denied).
+  struct stat st {};
+  const std::string real = Resolve(name);
+  if (::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EACCES;
+  return OpenWith(real, O_RDWR, handle);
+}
+
+int PosixFileLayer::Close(int handle) {
+  if (!Known(handle)) return EBADF;
+  positions_[handle] = -1;
+  // The descriptor is gone after close even when it reports EINTR; do not retry.
+  return ::close(handle) == 0 ? 0 : (errno == EINTR ? 0 : errno);
+}
+
+int PosixFileLayer::Erase(const std::string& name) {
+  return ::unlink(Resolve(name).c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileLayer::Probe(const std::string& name, bool& is_file) {
+  struct stat st {};
+  if (::stat(Resolve(name).c_str(), &st) != 0) return errno;
+  is_file = !S_ISDIR(st.st_mode);
+  return 0;
+}
+
+int PosixFileLayer::Seek(int handle, std::int64_t position) {
+  if (!Known(handle)) return EBADF;
+  if (position < 0 || position > kMaxFileOffset) return EINVAL;
+  positions_[handle] = position;
+  return 0;
+}
+
+int PosixFileLayer::SeekEnd(int handle, std::int64_t& position) {
+  if (!Known(handle)) return EBADF;
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return errno;
+  positions_[handle] = st.st_size;
+  position = st.st_size;
+  return 0;
+}
+
+int PosixFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count,
+                         std::size_t& done) {
+  done = 0;
+  if (!Known(handle)) return EBADF;
+  while (done < count) {
+    const ssize_t n = ::pread(handle, buffer + done, count - done, positions_[handle]);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) break;
+      return errno;
+    }
+    if (n == 0) break;  // end of the file
+    done += static_cast<std::size_t>(n);
+    positions_[handle] += n;
+  }
+  return 0;
+}
+
+int PosixFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t count,
+                          std::size_t& done) {
+  done = 0;
+  if (!Known(handle)) return EBADF;
+  if (count == 0) {
+    int rc;
+    do {
+      rc = ::ftruncate(handle, positions_[handle]);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+  }
+  while (done < count) {
+    const ssize_t n = ::pwrite(handle, buffer + done, count - done, positions_[handle]);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) break;  // part written: a short write, as DOS reports a full disk
+      return errno;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    positions_[handle] += n;
+  }
+  return 0;
+}
+
+int PosixFileLayer::Flush(int handle) {
+  if (!Known(handle)) return EBADF;
+  int rc;
+  do {
+    rc = ::fsync(handle);
+  } while (rc != 0 && errno == EINTR);
+  // A file that cannot be synchronised (a special file) has nothing to commit.
+  if (rc != 0 && errno == EINVAL) return 0;
+  return rc == 0 ? 0 : errno;
+}
+
+}  // namespace zelk::fileblock

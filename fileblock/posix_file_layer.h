@@ -1,0 +1,43 @@
+#ifndef ZELK_FILEBLOCK_POSIX_FILE_LAYER_H_
+#define ZELK_FILEBLOCK_POSIX_FILE_LAYER_H_
+
+// The file layer over POSIX calls. The file position of each handle is kept here, so a
+// positioned transfer is one pread/pwrite and a seek costs no system call. Interrupted calls
+// (EINTR) are retried and partial transfers continued until done, the end of the file, or an
+// error (a transfer that stopped part way reports the bytes done and no error, as DOS did).
+
+#include <vector>
+
+#include "fileblock/file_layer.h"
+
+namespace zelk::fileblock {
+
+class PosixFileLayer : public FileLayer {
+ public:
+  int Create(const std::string& name, int& handle) override;
+  int Open(const std::string& name, int& handle) override;
+  int Close(int handle) override;
+  int Erase(const std::string& name) override;
+  int Probe(const std::string& name, bool& is_file) override;
+  int Seek(int handle, std::int64_t position) override;
+  int SeekEnd(int handle, std::int64_t& position) override;
+  int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
+  int Write(int handle, const std::uint8_t* buffer, std::size_t count,
+            std::size_t& done) override;
+  int Flush(int handle) override;
+  std::string Resolve(const std::string& name) override;
+
+ private:
+  int OpenWith(const std::string& name, int flags, int& handle);
+  bool Known(int handle) const;
+
+  // Position per descriptor number; -1 for descriptors this layer did not open.
+  std::vector<std::int64_t> positions_;
+};
+
+// The process-wide POSIX layer (the engine's default).
+PosixFileLayer& DefaultPosixFileLayer();
+
+}  // namespace zelk::fileblock
+
+#endif  // ZELK_FILEBLOCK_POSIX_FILE_LAYER_H_

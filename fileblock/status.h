@@ -1,0 +1,64 @@
+#ifndef ZELK_FILEBLOCK_STATUS_H_
+#define ZELK_FILEBLOCK_STATUS_H_
+
+// The engine's status numbers, the engine-wide outcome (EngineOK, EngineStatus, declared in
+// engine.h) and the small value type the internal steps return.
+
+#include <cstdint>
+
+namespace zelk::fileblock {
+
+// Status numbers the engine produces.
+enum StatusCode : std::int16_t {
+  kOk = 0,
+  kInvalidPathName = 9900,
+  kTooManyOpenFiles = 9901,
+  kFileNotFound = 9903,
+  kInvalidFileDescriptor = 9904,
+  kInvalidAccessMode = 9908,
+  kPagestackTooSmall = 10000,
+  kIndexProbablyCorrupt = 10010,
+  kAlreadyOpened = 10011,
+  kRecordLengthOutOfRange = 10020,
+  kNoMemoryForSectionsOnOpen = 10030,
+  kNoMemoryForSectionsOnCreate = 10040,
+  kInvalidNumberOfKeys = 10050,
+  kKeyLengthTooLong = 10055,
+  kTooManyKeys = 10060,
+  kFileReadError = 10070,
+  kFileWriteError = 10075,
+  kFileblockNotOpen = 10080,
+  kNoMemoryForFileblockOnCreate = 10090,
+  kNoMemoryForFileblockOnOpen = 10100,
+  kDriveNotReady = 10110,
+  kPageSizeIncompatible = 10120,
+  kWriteToRecordZero = 10130,
+  kUnexpectedDosError = 10140,
+  kNotCorrectlyClosed = 10160,
+  kRepairFailed = 10180,
+  kDataFileCorrupt = 10430,
+};
+
+// The outcome of one internal step: 0 for success, otherwise a status number. A failing step
+// has already published its number in EngineOK/EngineStatus; the value lets the callers stop.
+class [[nodiscard]] Status {
+ public:
+  constexpr Status() = default;
+  constexpr explicit Status(std::int16_t code) : code_(code) {}
+  static constexpr Status Ok() { return Status(); }
+  constexpr bool ok() const { return code_ == 0; }
+  constexpr std::int16_t code() const { return code_; }
+
+ private:
+  std::int16_t code_ = 0;
+};
+
+// EngineOK := false, EngineStatus := code; returns the failure as a value.
+Status Fail(std::int16_t code);
+
+// The file layer's drive-not-ready flag (set when the medium is gone, cleared by ResetStatus).
+extern bool DriveNotReady;
+
+}  // namespace zelk::fileblock
+
+#endif  // ZELK_FILEBLOCK_STATUS_H_
