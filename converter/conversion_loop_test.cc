@@ -1,0 +1,235 @@
+#include "converter/conversion_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "common/program_exit.h"
+#include "converter/convert_for_test.h"
+#include "converter/memory_files.h"
+#include "converter/record_writer.h"
+
+namespace zelk::converter {
+namespace {
+
+using testing::Convert;
+using testing::ConvertToLines;
+using testing::Lines;
+using testing::SplitZex;
+
+TEST(ConversionLoopTest, EmptyInputGivesTheSingleSeparator) {
+  for (const char* input : {"", "\x1A", "\x1A" "AU  - Smith J\r\n"}) {
+    ConversionResult result{-1, 99};
+    EXPECT_EQ(ConvertToLines("MEDLINE", input, "", &result), Lines{"**"});
+    EXPECT_EQ(result.line_count, 0);
+    EXPECT_EQ(result.records_written, 0u);
+  }
+}
+
+TEST(ConversionLoopTest, EveryRecordIsWrittenTheLastLineIncluded) {
+  ConversionResult result{};
+  Lines zex = Convert("MEDLINE",
+                      {"AU  - Smith J", "TI  - First title.", "SO  - J One 1990;1:1.", "",
+                       "AU  - Doe K", "TI  - Second title.", "SO  - J Two 1991;2:2."},
+                      "", &result);
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith J", "T1: First title.", "PB: J One 1990;1:1.", "**",
+                        "A1: Doe K", "T1: Second title.", "PB: J Two 1991;2:2.", "**"}));
+  EXPECT_EQ(result.line_count, 7);
+  EXPECT_EQ(result.records_written, 2u);
+}
+
+TEST(ConversionLoopTest, ShortLinesEndRecordsOnlyWithMainText) {
+  // "ab" (2 bytes) ends the first record; the blank line then finds it empty.
+  Lines zex = Convert("MEDLINE", {"AU  - Smith J", "ab", "", "", "AU  - Doe K", "xyz"});
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith J", "**", "A1: Doe K", "**"}));
+
+  // A record holding only A2 is not ended by a short line; the next lines add to it.
+  ConversionResult result{};
+  zex = Convert("ABI-INFORM",
+                {"Authors:  " + std::string(70, 'a'), "", "Title:    Second"}, "", &result);
+  EXPECT_EQ(zex, (Lines{"**", "A2: " + std::string(70, 'a'), "T1: Second", "**"}));
+  EXPECT_EQ(result.records_written, 1u);
+  EXPECT_EQ(result.line_count, 3);
+}
+
+TEST(ConversionLoopTest, ARecordWithoutMainTextIsNotWrittenAtTheEnd) {
+  // CL only: no A1, T1, PB or DE.
+  EXPECT_EQ(Convert("ERIC", {"AN: EJ123456"}), Lines{"**"});
+}
+
+TEST(ConversionLoopTest, CtrlZEndsTheConversion) {
+  ConversionResult result{};
+  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith J\r\nTI  - Cut\x1AHERE\r\nSO  - lost\r\n",
+                             "", &result);
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith J", "T1: Cut", "**"}));
+  EXPECT_EQ(result.line_count, 2);
+}
+
+TEST(ConversionLoopTest, LineEndsAsInDosTextFiles) {
+  // CR alone ends a line, a lone LF is data, a final CR ends the last line.
+  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith\nJ\rTI  - Title\r");
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith\nJ", "T1: Title", "**"}));
+}
+
+TEST(ConversionLoopTest, ALongLineCountsOnceAndIsCutAt255) {
+  ConversionResult result{};
+  std::string title = std::string(250, 'x') + "KEEPCUT";  // "TI: " + 251 bytes are kept
+  Lines zex = Convert("ERIC", {"TI: " + title, "AU: Smith"}, "", &result);
+  EXPECT_EQ(result.line_count, 2);
+  ASSERT_EQ(zex.size(), 6u);
+  EXPECT_EQ(zex[1], "A1: Smith");
+  EXPECT_EQ(zex[2], "T1: " + std::string(70, 'x'));
+  EXPECT_EQ(zex[4], "T3: " + std::string(70, 'x'));  // 251 = 70 + 70 + 70 + 41: the rest dropped
+}
+
+TEST(ConversionLoopTest, LinesTakenByAReaderAreNotCounted) {
+  ConversionResult result{};
+  Lines zex = Convert("PSYCHINFO",
+                      {"AU: Smith, J.", "TI: Title one.", "PY: 1990", "AB: The abstract text.",
+                       "DE: Things; Stuff", "", "AU: Doe, K.", "TI: Title two.", "DE: More",
+                       "JN: Short"},
+                      "", &result);
+  EXPECT_EQ(result.line_count, 9);
+  EXPECT_EQ(result.records_written, 2u);
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith, J.", "T1: Title one.", "DE: Things Stuff",
+                        "N1: The abstract text.", "**", "A1: Doe, K.", "T1: Title two.",
+                        "PB: Short", "DE: More", "**"}));
+}
+
+TEST(ConversionLoopTest, SubjectGoesIntoEveryRecordCutAt30) {
+  Lines zex = Convert("MEDLINE", {"AU  - Ab", "", "AU  - Bc"}, std::string(35, 's'));
+  std::string su = "SU: " + std::string(30, 's');
+  EXPECT_EQ(zex, (Lines{"**", "A1: Ab", su, "**", "A1: Bc", su, "**"}));
+}
+
+TEST(ConversionLoopTest, AnUnknownTypeConvertsNothing) {
+  EXPECT_EQ(Convert("medline", {"AU  - Smith J", "TI  - T"}), Lines{"**"});
+}
+
+TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
+  MemoryFiles files;
+  auto state = std::make_unique<ConversionState>();
+  state->output.Create("w.zex");
+  state->SubjectText = "S";
+  PendingRecord& r = state->record;
+  r.a1 = "  Smith";
+  r.a2 = "x";  // one byte: not written
+  r.t1 = "  Title";
+  r.t2 = "ab";
+  r.t3 = std::string(255, 't');
+  r.pb = "  ";
+  r.cl = "C";
+  r.de = "  ";
+  r.notes[0] = "\x01\x02note";
+  r.notes[5] = "\xE1\xE1";
+  WriteRecord(*state);
+  EXPECT_EQ(state->RecordCount, 1u);
+  EXPECT_FALSE(HoldsMainText(state->record));
+  EXPECT_TRUE(state->record.t3.empty());
+  WriteRecord(*state);  // an empty record: its separator and the subject
+  state->output.Close();
+  EXPECT_EQ(SplitZex(files.Get("w.zex")),
+            (Lines{"**", "A1: Smith", "T1:   Title", "T2: ab", "T3: " + std::string(251, 't'),
+                   "PB:   ", "SU: S", "DE: ", "N1: note", "N6: \xE1\xE1", "**", "SU: S"}));
+  EXPECT_EQ(state->RecordCount, 2u);
+}
+
+class ConversionFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/conversion_files_test.XXXXXX";
+    char* dir = mkdtemp(templ);
+    ASSERT_NE(dir, nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+int fail_errno = 0;
+ssize_t FailingWrite(int, const void*, std::size_t) {
+  errno = fail_errno;
+  return -1;
+}
+ssize_t FailingRead(int, void*, std::size_t) {
+  errno = fail_errno;
+  return -1;
+}
+
+TEST_F(ConversionFilesTest, ConvertsRealFiles) {
+  std::ofstream(Path("in.txt"), std::ios::binary) << "AU  - Smith J\r\nTI  - A title\r\n";
+  OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
+  StartConversion("Sub");
+  NoProgress progress;
+  ConversionResult result = RunConversion("MEDLINE", progress);
+  EXPECT_EQ(result.line_count, 2);
+  EXPECT_EQ(result.records_written, 1u);
+  std::ifstream in(Path("OUT.ZEX"), std::ios::binary);
+  std::string zex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(zex, "**\r\nA1: Smith J\r\nT1: A title\r\nSU: Sub\r\n**\r\n");
+}
+
+TEST_F(ConversionFilesTest, AMissingDownloadIsARuntimeError) {
+  try {
+    OpenConversionFiles(Path("missing.txt"), Path("OUT.ZEX"));
+    FAIL() << "no exception";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, 2);
+    EXPECT_EQ(e.place, "opening " + Path("missing.txt"));
+  }
+  EXPECT_NE(access(Path("OUT.ZEX").c_str(), F_OK), 0);  // not created
+}
+
+TEST_F(ConversionFilesTest, ReadAndWriteFailuresAreRuntimeErrors) {
+  std::ofstream(Path("in.txt"), std::ios::binary) << "AU  - Smith J\r\n";
+  struct Case {
+    bool fail_read;
+    int error;
+    std::string place;
+  } cases[] = {{false, ENOSPC, "writing " + Path("OUT.ZEX")},
+               {false, EIO, "writing " + Path("OUT.ZEX")},
+               {true, EIO, "reading " + Path("in.txt")}};
+  for (const Case& c : cases) {
+    OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
+    StartConversion("");
+    FileOps ops = PosixFileOps();
+    if (c.fail_read) {
+      ops.read = FailingRead;
+    } else {
+      ops.write = FailingWrite;
+    }
+    fail_errno = c.error;
+    ScopedFileOps faulty(ops);
+    NoProgress progress;
+    try {
+      RunConversion("MEDLINE", progress);
+      FAIL() << "no exception for " << c.place;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number, c.error);
+      EXPECT_EQ(e.place, c.place);
+    }
+  }
+}
+
+class CountingProgress : public ProgressSink {
+ public:
+  void ShowLineCount(std::int32_t line_count) override { shown.push_back(line_count); }
+  std::vector<std::int32_t> shown;
+};
+
+TEST_F(ConversionFilesTest, EveryLineCountIsShown) {
+  std::ofstream(Path("in.txt"), std::ios::binary) << "a\r\nb\r\nc";
+  OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
+  StartConversion("");
+  CountingProgress progress;
+  RunConversion("ERIC", progress);
+  EXPECT_EQ(progress.shown, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace zelk::converter

@@ -1,0 +1,52 @@
+#ifndef ZELK_CONVERTER_CONVERT_FOR_TEST_H_
+#define ZELK_CONVERTER_CONVERT_FOR_TEST_H_
+
+// Helpers for tests: convert a download given as lines and look at the ZEX as lines.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/conversion.h"
+
+namespace zelk::converter::testing {
+
+using Lines = std::vector<std::string>;
+
+// The lines joined, each ended by CR LF.
+inline std::string Dos(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The ZEX text split into lines; every line must end with CR LF (a "<no CR LF>" entry
+// marks bytes after the last one).
+inline Lines SplitZex(std::string_view zex) {
+  Lines lines;
+  std::size_t start = 0;
+  while (start < zex.size()) {
+    std::size_t end = zex.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back("<no CR LF>" + std::string(zex.substr(start)));
+      break;
+    }
+    lines.emplace_back(zex.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+inline Lines ConvertToLines(std::string_view type, const std::string& input,
+                            std::string_view subject = "", ConversionResult* result = nullptr) {
+  return SplitZex(ConvertBytes(input, type, subject, result));
+}
+
+inline Lines Convert(std::string_view type, const Lines& input, std::string_view subject = "",
+                     ConversionResult* result = nullptr) {
+  return ConvertToLines(type, Dos(input), subject, result);
+}
+
+}  // namespace zelk::converter::testing
+
+#endif  // ZELK_CONVERTER_CONVERT_FOR_TEST_H_
