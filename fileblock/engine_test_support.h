@@ -1,0 +1,119 @@
+#ifndef ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_
+#define ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_
+
+// Shared fixture of the engine's tests: the engine over in-memory files with a fault injector
+// in between, and verbs that build and damage databases.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "fileblock/byte_order.h"
+#include "fileblock/engine.h"
+#include "fileblock/faulty_file_layer.h"
+#include "fileblock/heap_model.h"
+#include "fileblock/mem_file_layer.h"
+
+namespace zelk::fileblock {
+
+// ZELKLOAD's database: 1071-byte records and five keys.
+constexpr std::int32_t kZelkRecordLength = 1071;
+constexpr std::array<KeyTableEntry, 5> kZelkKeys = {
+    {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}}};
+
+class FileblockTest : public ::testing::Test {
+ protected:
+  using Bytes = MemFileLayer::Bytes;
+
+  void SetUp() override {
+    SetHeapCapacity(kDefaultHeapCapacity);
+    InitEngine();
+    SetFileLayer(&faulty_);
+  }
+  void TearDown() override {
+    faulty_.Clear();
+    CloseAllFileblocks();
+    ReleasePagestack();
+    InitEngine();
+    SetFileLayer(nullptr);
+    SetHeapCapacity(kDefaultHeapCapacity);
+    EXPECT_EQ(HeapUsed(), 0) << "the engine kept heap after the test";
+  }
+
+  // Creates DEMO with ZELKLOAD's arguments and closes it.
+  void CreateDb(const std::string& name = "DEMO") {
+    Fileblock fb = nullptr;
+    CreateFileblock(fb, name, kZelkRecordLength, 5, kZelkKeys.data());
+    ASSERT_TRUE(EngineOK) << EngineStatus;
+    CloseAllFileblocks();
+    ASSERT_TRUE(EngineOK) << EngineStatus;
+  }
+  void Open(const std::string& name = "DEMO") { OpenFileblock(fb_, name); }
+  void Close() { CloseFileblock(fb_); }
+  static std::vector<std::uint8_t> Record(std::uint8_t fill) {
+    return std::vector<std::uint8_t>(kZelkRecordLength, fill);
+  }
+  RecordNumber Add(std::uint8_t fill) {
+    const auto record = Record(fill);
+    RecordNumber n = -99;
+    AddRecord(fb_, n, record.data(), record.size());
+    return n;
+  }
+
+  const Bytes& File(const std::string& name) const { return mem_.FileBytes(name); }
+  void SetByte(const std::string& name, std::size_t offset, std::uint8_t value) {
+    Bytes b = mem_.FileBytes(name);
+    if (b.size() <= offset) b.resize(offset + 1);
+    b[offset] = value;
+    mem_.SetFile(name, b);
+  }
+  void SetInt32(const std::string& name, std::size_t offset, std::int32_t value) {
+    Bytes b = mem_.FileBytes(name);
+    if (b.size() < offset + 4) b.resize(offset + 4);
+    PutInt32LE(&b[offset], value);
+    mem_.SetFile(name, b);
+  }
+  std::int32_t Int32At(const std::string& name, std::size_t offset) const {
+    const Bytes& b = mem_.FileBytes(name);
+    return b.size() < offset + 4 ? -12345 : GetInt32LE(&b[offset]);
+  }
+  void TruncateTo(const std::string& name, std::size_t n) {
+    Bytes b = mem_.FileBytes(name);
+    b.resize(n);
+    mem_.SetFile(name, b);
+  }
+
+  MemFileLayer mem_;
+  FaultyFileLayer faulty_{mem_};
+  Fileblock fb_ = nullptr;
+};
+
+// The bytes of a new ZELK database after its first close.
+inline std::vector<std::uint8_t> ExpectedNewDat() {
+  std::vector<std::uint8_t> dat(1071, 0);
+  for (int i = 0; i < 4; ++i) dat[i] = 0xFF;
+  dat[12] = 0x2F;  // 1071 = 0x042F
+  dat[13] = 0x04;
+  dat[16] = 5;
+  return dat;
+}
+
+inline std::vector<std::uint8_t> ExpectedNewIx() {
+  std::vector<std::uint8_t> ix(9640, 0);
+  const int offsets[5] = {0, 1804, 3918, 6342, 8146};
+  const int sizes[5] = {1804, 2114, 2424, 1804, 1494};
+  for (int k = 0; k < 5; ++k) {
+    const int o = offsets[k];
+    for (int i = 0; i < 4; ++i) ix[o + i] = 0xFF;
+    ix[o + 12] = static_cast<std::uint8_t>(sizes[k] & 0xFF);
+    ix[o + 13] = static_cast<std::uint8_t>(sizes[k] >> 8);
+    ix[o + 20] = 1;
+  }
+  return ix;
+}
+
+}  // namespace zelk::fileblock
+
+#endif  // ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_

@@ -1,0 +1,103 @@
+#include "fileblock/posix_file_layer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "fileblock/engine.h"
+#include "fileblock/file_record.h"
+
+namespace zelk::fileblock {
+namespace {
+
+class PosixLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelk-fb-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    SetFileLayer(nullptr);
+    ResetStatus();
+  }
+  void TearDown() override {
+    const std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Touch(const std::string& name, const std::string& content) {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  std::string dir_;
+};
+
+TEST_F(PosixLayerTest, MissingFilesAndDirectoriesMapToDosStatuses) {
+  FileRecord f;
+  AssignFileName(f, Path("NONE.DAT"));
+  EXPECT_EQ(FileOpen(f).code(), kFileNotFound);
+  ResetStatus();
+  AssignFileName(f, Path("nodir/X.DAT"));
+  EXPECT_EQ(FileCreate(f).code(), kInvalidPathName);
+  ResetStatus();
+  EXPECT_EQ(FileErase(f).code(), kFileNotFound);
+  ResetStatus();
+  FileRecord closed;
+  EXPECT_EQ(FileSeek(closed, 0).code(), kInvalidFileDescriptor);
+}
+
+TEST_F(PosixLayerTest, TransfersFillsCutsAndCommits) {
+  FileRecord f;
+  AssignFileName(f, Path("A.BIN"));
+  ASSERT_TRUE(FileCreate(f).ok());
+  const std::uint8_t data[5] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(FileFillAt(f, 0, 3000).ok());
+  ASSERT_TRUE(FileWriteAt(f, 2998, 5, data).ok());
+  ASSERT_TRUE(FileFlush(f).ok());
+  std::uint8_t back[5] = {};
+  ASSERT_TRUE(FileReadAt(f, 2998, 5, back).ok());
+  EXPECT_EQ(back[4], 5);
+  EXPECT_EQ(FileReadAt(f, 3000, 5, back).code(), kFileReadError);
+  ResetStatus();
+  std::int64_t length = 0;
+  ASSERT_TRUE(FileLength(f, length).ok());
+  EXPECT_EQ(length, 3003);
+  ASSERT_TRUE(FileWriteAt(f, 1, 0, nullptr).ok());
+  ASSERT_TRUE(FileLength(f, length).ok());
+  EXPECT_EQ(length, 1);
+  ASSERT_TRUE(FileClose(f).ok());
+  EXPECT_EQ(FileClose(f).code(), kInvalidFileDescriptor);
+}
+
+TEST_F(PosixLayerTest, NamesResolveWithoutRegardToLetterCase) {
+  Touch("demo.dat", "lower");
+  PosixFileLayer& layer = DefaultPosixFileLayer();
+  EXPECT_EQ(layer.Resolve(Path("DEMO.DAT")), Path("demo.dat"));
+  EXPECT_TRUE(EngineFileExists(Path("DEMO.DAT")));
+  EXPECT_TRUE(EngineFileExists(Path("Demo.Dat")));
+  EXPECT_FALSE(EngineFileExists(Path("DEMO.IX")));
+  // The exact spelling wins over one that differs in case.
+  Touch("DEMO.DAT", "upper");
+  EXPECT_EQ(layer.Resolve(Path("DEMO.DAT")), Path("DEMO.DAT"));
+  EXPECT_EQ(layer.Resolve(Path("demo.dat")), Path("demo.dat"));
+  // A directory is not a file.
+  ASSERT_EQ(mkdir(Path("SUB.DAT").c_str(), 0755), 0);
+  EXPECT_FALSE(EngineFileExists(Path("sub.dat")));
+  // Opening and erasing find the file the same way.
+  FileRecord f;
+  AssignFileName(f, Path("Demo.DAT"));
+  ASSERT_TRUE(FileOpen(f).ok());
+  ASSERT_TRUE(FileClose(f).ok());
+  AssignFileName(f, Path("NEW.IX"));
+  ASSERT_TRUE(FileCreate(f).ok());
+  ASSERT_TRUE(FileClose(f).ok());
+  EXPECT_EQ(access(Path("NEW.IX").c_str(), F_OK), 0) << "a new file keeps the formed name";
+  AssignFileName(f, Path("new.ix"));
+  ASSERT_TRUE(FileErase(f).ok());
+  EXPECT_NE(access(Path("NEW.IX").c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace zelk::fileblock
