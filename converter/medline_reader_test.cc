@@ -1,0 +1,86 @@
+#include "converter/medline_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "converter/convert_for_test.h"
+
+namespace zelk::converter {
+namespace {
+
+using testing::Convert;
+using testing::Lines;
+
+// Words "w0000000" .. joined by single blanks (8 bytes each, stride 9).
+std::string Words(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "w%07d", i);
+    text += (text.empty() ? "" : " ") + std::string(word);
+  }
+  return text;
+}
+
+TEST(MedlineReaderTest, TitleWithTwoContinuationLines) {
+  Lines zex = Convert("MEDLINE", {"TI  - " + Words(0, 11), "      " + Words(11, 4),
+                                  "      " + Words(15, 2), "      " + Words(17, 2)});
+  EXPECT_EQ(zex, (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 7),
+                        "T3: " + Words(14, 3), "**"}));
+}
+
+TEST(MedlineReaderTest, ContinuationsOfOtherFieldsAreNotTitleText) {
+  Lines zex = Convert("MEDLINE", {"TI  - Short title.", "AB  - Abstract first line",
+                                  "      abstract continuation", "AD  - Somewhere,",
+                                  "      street", "SO  - J 1990;1:2."});
+  EXPECT_EQ(zex, (Lines{"**", "T1: Short title.", "PB: J 1990;1:2.", "**"}));
+
+  // After one title continuation, a later field's continuation does not become T3.
+  zex = Convert("MEDLINE", {"TI  - " + Words(0, 9), "      " + Words(9, 1),
+                            "AB  - Abstract first line", "      abstract continuation"});
+  EXPECT_EQ(zex, (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 3), "**"}));
+}
+
+TEST(MedlineReaderTest, EachRecordGetsItsContinuation) {
+  Lines zex = Convert("MEDLINE", {"TI  - " + Words(0, 9), "      more one", "",
+                                  "TI  - " + Words(20, 9), "      more two"});
+  EXPECT_EQ(zex, (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 2) + " more one", "**",
+                        "T1: " + Words(20, 7), "T2: " + Words(27, 2) + " more two", "**"}));
+}
+
+TEST(MedlineReaderTest, AOneByteCarryIsDropped) {
+  // 69 bytes, a blank, "z": T1 takes the 69, CarryText holds "z".
+  std::string title = std::string(69, 't') + " z";
+  Lines zex = Convert("MEDLINE", {"TI  - " + title, "      next"});
+  EXPECT_EQ(zex, (Lines{"**", "T1: " + std::string(69, 't'), "T2: next", "**"}));
+}
+
+TEST(MedlineReaderTest, HeadingsJoinWhileTheyFit) {
+  Lines zex = Convert("MEDLINE", {"MH  - *Computational Biology", "MH  - Humans", "", "AU  - X Y",
+                                  "MH  - " + std::string(30, 'a'), "MH  - " + std::string(30, 'b'),
+                                  "MH  - " + std::string(28, 'c'), "MH  - x"});
+  EXPECT_EQ(zex, (Lines{"**", "DE: *Computational-Biology Humans", "**", "A1: X Y",
+                        "DE: " + std::string(30, 'a') + " " + std::string(28, 'c'), "**"}));
+}
+
+TEST(MedlineReaderTest, AuthorsKeepHyphensAndJoinWithSemicolons) {
+  Lines zex = Convert("MEDLINE", {"AU  - Smith-Jones A", "AU  - Doe K", "FAU - Doe, Kim"});
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith-Jones A; Doe K", "**"}));
+}
+
+TEST(MedlineReaderTest, LongSourceFillsPbAndP2) {
+  std::string source = Words(0, 11) + " 12";  // 101 bytes
+  Lines zex = Convert("MEDLINE", {"SO  - " + source});
+  EXPECT_EQ(zex, (Lines{"**", "PB: " + Words(0, 7), "P2: " + Words(7, 4) + " 12", "**"}));
+}
+
+TEST(MedlineReaderTest, LabelPrecedenceFollowsTheTable) {
+  // "AU  -" decides although "SO  -" comes first in the line.
+  Lines zex = Convert("MEDLINE", {"SO  - x AU  - y"});
+  EXPECT_EQ(zex, (Lines{"**", "A1: x AU  - y", "**"}));
+}
+
+}  // namespace
+}  // namespace zelk::converter
