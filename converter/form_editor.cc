@@ -1,0 +1,238 @@
+#include "converter/form_editor.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/console.h"
+#include "platform/terminal.h"
+
+namespace zelk::converter {
+namespace {
+
+namespace keys = platform::keys;
+
+struct Settings {
+  std::uint8_t editing_attr = 0x70;
+  std::uint8_t normal_attr = 0x07;
+  char fill_char = ' ';
+  bool esc_allowed = true;
+};
+
+struct Field {
+  int column;
+  int row;
+  int width;
+  int kind;
+  Str255* variable;
+  char field_class;
+};
+
+constexpr std::size_t kMaxFields = 255;
+
+Settings g_settings;
+std::vector<Field> g_fields;
+
+// The edit buffer: the visible cells 1..width and the cells behind them. An insertion in a
+// full field pushes its last character one cell behind the field, and the cursor can stand
+// a cell or two behind it, so the buffer has room beyond the 255 cells of the widest field.
+constexpr int kBufferCells = 262;
+constexpr int kMaxResult = 258;
+
+class FieldEditor {
+ public:
+  explicit FieldEditor(const Field& field) : f_(field) {}
+
+  // Edits the field and stores the result in its variable; returns the key that ended it.
+  int Run() {
+    insert_ = false;
+    attr_ = g_settings.editing_attr;
+    p_ = 1;
+    con_set_area(1, 1, platform::Screen::kCols, platform::Screen::kRows);
+    const Str255 old_value = *f_.variable;
+    buffer_.fill(static_cast<std::uint8_t>(g_settings.fill_char));
+    for (std::size_t i = 0; i < old_value.size(); ++i) buffer_[i + 1] = old_value.at1(i + 1);
+    r_ = static_cast<int>(old_value.size());
+    // The result never grows past the field (or past an old value that was longer): the
+    // cursor may stand one cell behind a full field, and that cell is not part of the text.
+    r_limit_ = std::max(f_.width, r_);
+    Show();
+
+    int key;
+    for (;;) {
+      key = ReadCode();
+      bool done = Act(key);
+      if (key == keys::kEsc && !g_settings.esc_allowed) done = false;
+      if (insert_) {
+        con_cursor_block();
+      } else {
+        con_cursor_normal();
+      }
+      // Also after a typed character: the cursor waits on the cell the next one goes to.
+      PlaceCursor();
+      if (done) break;
+    }
+
+    attr_ = g_settings.normal_attr;
+    Show();
+    Str255 result;
+    int length = std::min(r_, kMaxResult);
+    for (int i = 1; i <= length; ++i) result.push_back(static_cast<char>(buffer_[i]));
+    if (f_.kind >= 2) TrimBlanks(result);
+    *f_.variable = result;
+    return key;
+  }
+
+ private:
+  static int ReadCode() {
+    int c = con_read_key();
+    if (c == 0) return 256 + con_read_key();
+    return c;
+  }
+
+  // Returns true when the key ends the field.
+  bool Act(int key) {
+    switch (key) {
+      case keys::kBackspace:
+        if (p_ > 1) DeleteBefore();
+        return false;
+      case keys::kEsc:
+      case keys::kEnter:
+      case keys::kUp:
+      case keys::kPgUp:
+      case keys::kDown:
+      case keys::kPgDn:
+        return true;
+      case keys::kHome:
+        p_ = 1;
+        return false;
+      case keys::kLeft:
+        if (p_ > 1) --p_;
+        return false;
+      case keys::kRight:
+        if (p_ < f_.width) ++p_;
+        return false;
+      case keys::kEnd:
+        p_ = std::min(r_ + 1, kMaxResult);
+        return false;
+      case keys::kIns:
+        insert_ = !insert_;
+        return false;
+      case keys::kDel:
+        DeleteUnder();
+        return false;
+      default:
+        if (key >= 28 && key <= 255) Type(static_cast<std::uint8_t>(key));
+        return false;
+    }
+  }
+
+  bool Accepts(std::uint8_t& c) const {
+    switch (f_.field_class) {
+      case 'U':
+        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+        return true;
+      case 'L':
+        return true;
+      case 'N':
+        return (c >= '0' && c <= '9') || c == '.';
+      default:
+        return false;
+    }
+  }
+
+  void Type(std::uint8_t c) {
+    if (p_ > f_.width) return;
+    if (!Accepts(c)) return;
+    if (insert_) {
+      buffer_[f_.width + 1] = buffer_[f_.width];
+      for (int i = f_.width; i > p_; --i) buffer_[i] = buffer_[i - 1];
+      if (r_ < f_.width) ++r_;
+    }
+    buffer_[p_] = c;
+    Show();
+    ++p_;
+  }
+
+  void DeleteBefore() {
+    if (p_ - 1 <= r_) {
+      for (int i = p_ - 1; i <= r_ && i + 1 < kBufferCells; ++i) buffer_[i] = buffer_[i + 1];
+    }
+    r_ = std::max(r_ - 1, 0);
+    --p_;
+    Show();
+  }
+
+  // The cells behind the cursor move one to the left; the result does not get shorter.
+  void DeleteUnder() {
+    ++p_;
+    DeleteBefore();
+    r_ = std::min(r_ + 1, r_limit_);
+  }
+
+  void Show() {
+    con_set_text_attr(attr_);
+    con_write_at(std::string_view(reinterpret_cast<const char*>(&buffer_[1]), f_.width), f_.row,
+                 f_.column, attr_);
+    if (r_ < p_) r_ = std::min(p_, r_limit_);
+    PlaceCursor();
+  }
+
+  void PlaceCursor() const { con_set_cursor_abs(f_.column + p_ - 1, f_.row); }
+
+  const Field& f_;
+  std::array<std::uint8_t, kBufferCells + 1> buffer_{};  // index 0 unused: cells count from 1
+  int p_ = 1;
+  int r_ = 0;
+  int r_limit_ = 1;
+  bool insert_ = false;
+  std::uint8_t attr_ = 0x70;
+};
+
+}  // namespace
+
+void BeginForm(std::uint8_t editing_attr, std::uint8_t normal_attr, char fill_char,
+               bool esc_allowed) {
+  g_settings = {editing_attr, normal_attr, fill_char, esc_allowed};
+  g_fields.clear();
+}
+
+void AddField(int column, int row, int width, int kind, Str255& variable, char field_class) {
+  if (g_fields.size() >= kMaxFields) return;
+  width = std::clamp(width, 1, 255);
+  g_fields.push_back({column, row, width, kind, &variable, field_class});
+  if (kind >= 3) variable.clear();
+}
+
+void RunForm(std::int16_t& last_key) {
+  if (g_fields.empty()) {
+    last_key = 0;
+    return;
+  }
+  const int count = static_cast<int>(g_fields.size());
+  int current = 0;
+  for (;;) {
+    int key = FieldEditor(g_fields[current]).Run();
+    if ((current == count - 1 && key == keys::kEnter) || key == keys::kPgDn || key == keys::kEsc) {
+      last_key = static_cast<std::int16_t>(key);
+      return;
+    }
+    if (key == keys::kEnter || key == keys::kDown) {
+      current = (current + 1) % count;
+    } else if (key == keys::kUp) {
+      current = (current + count - 1) % count;
+    }
+  }
+}
+
+void TrimBlanks(Str255& text) { text = TrimBlanks(text.view()); }
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  std::size_t end = text.size();
+  while (end > start && text[end - 1] == ' ') --end;
+  return text.substr(start, end - start);
+}
+
+}  // namespace zelk::converter

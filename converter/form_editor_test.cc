@@ -1,0 +1,219 @@
+#include "converter/form_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/console.h"
+#include "common/testing/console_test_scope.h"
+#include "platform/terminal.h"
+
+namespace zelk::converter {
+namespace {
+
+namespace keys = platform::keys;
+using testing::ConsoleTestScope;
+
+constexpr int kHome = keys::kHome, kEnd = keys::kEnd, kLeft = keys::kLeft, kRight = keys::kRight;
+constexpr int kIns = keys::kIns, kDel = keys::kDel, kUp = keys::kUp, kDown = keys::kDown;
+constexpr int kPgUp = keys::kPgUp, kPgDn = keys::kPgDn, kEnter = 13, kEsc = 27, kBs = 8;
+
+struct EditCase {
+  const char* name;
+  int width;
+  int kind;
+  char field_class;
+  const char* old_value;
+  std::vector<int> keys;  // the last one must end the form
+  const char* result;
+};
+
+// Runs a one-field form at column 10, row 5 with the default settings.
+std::string RunOne(ConsoleTestScope& scope, const EditCase& c, std::int16_t& last_key) {
+  Str255 value(c.old_value);
+  BeginForm();
+  AddField(10, 5, c.width, c.kind, value, c.field_class);
+  for (int k : c.keys) scope.term().PushKey(k);
+  RunForm(last_key);
+  return value.str();
+}
+
+TEST(FormEditorTest, EditingOneField) {
+  const EditCase cases[] = {
+      {"nothing typed, kind 3", 8, 3, 'L', "old", {kEnter}, ""},
+      {"nothing typed, kind 1: one fill character", 8, 1, 'L', "", {kEnter}, " "},
+      {"old value kept, kind 2 trimmed", 8, 2, 'L', "  ab ", {kEnter}, "ab"},
+      {"old value kept, kind 1 untrimmed", 8, 1, 'L', " ab ", {kEnter}, " ab "},
+      {"typing overwrites", 8, 1, 'L', "ABCDEFGH", {'x', 'y', kEnter}, "xyCDEFGH"},
+      {"abc, Home, Del", 8, 3, 'L', "", {'a', 'b', 'c', kHome, kDel, kEnter}, "bc"},
+      {"insert at cell 1 of a full field", 8, 1, 'L', "ABCDEFGH", {kIns, 'x', kEnter}, "xABCDEFG"},
+      {"the pushed-out character comes back on delete", 8, 1, 'L', "ABCDEFGH",
+       {kIns, 'x', kHome, kDel, kEnter}, "ABCDEFGH"},
+      {"insert in the middle", 8, 3, 'L', "", {'a', 'c', kLeft, kIns, 'b', kEnter}, "abc"},
+      {"insert toggles off again", 8, 1, 'L', "abcd", {kIns, kIns, 'X', kEnter}, "Xbcd"},
+      {"End in a full field refuses typing", 8, 1, 'L', "ABCDEFGH", {kEnd, 'z', kEnter}, "ABCDEFGH"},
+      {"End then type appends", 8, 3, 'L', "", {'a', 'b', kHome, kEnd, 'c', kEnter}, "abc"},
+      {"typing stops at the last cell", 4, 3, 'L', "", {'a', 'b', 'c', 'd', 'e', 'f', kEnter}, "abcd"},
+      {"Right stops at the last cell", 4, 1, 'L', "", {kRight, kRight, kRight, kRight, kRight, 'z', kEnter},
+       "   z"},
+      {"backspace", 8, 3, 'L', "", {'a', 'b', 'c', kBs, kEnter}, "ab"},
+      {"backspace in the middle", 8, 3, 'L', "", {'a', 'b', 'c', kLeft, kBs, kEnter}, "ac"},
+      {"backspace at cell 1 does nothing", 8, 2, 'L', "ab", {kBs, kEnter}, "ab"},
+      {"Del keeps the length, kind 1", 6, 1, 'L', "abcdef", {kRight, kDel, kEnter}, "acdef "},
+      {"Del brings back text behind the field", 4, 1, 'L', "abcdef", {kDel, kEnter}, "bcdef "},
+      {"class U makes capitals", 8, 3, 'U', "", {'a', 'b', 'c', '1', 0x82, kEnter}, "ABC1\x82"},
+      {"class L keeps case", 8, 3, 'L', "", {'a', 'B', kEnter}, "aB"},
+      {"class N takes digits and the point", 8, 3, 'N', "", {'1', 'a', '.', '-', '5', ' ', 'E', kEnter},
+       "1.5"},
+      {"another class takes nothing", 8, 3, 'X', "", {'a', '1', kEnter}, ""},
+      {"control keys ignored", 8, 3, 'L', "", {'a', 1, 9, 26, 'b', kEnter}, "ab"},
+      {"PgDn finishes", 8, 3, 'L', "", {'q', kPgDn}, "q"},
+      {"Up, Down, PgUp edit the only field again", 8, 3, 'L', "", {'a', kUp, 'b', kDown, 'c', kPgUp, kEnter},
+       "c"},
+  };
+  for (const EditCase& c : cases) {
+    ConsoleTestScope scope;
+    std::int16_t last_key = -1;
+    EXPECT_EQ(RunOne(scope, c, last_key), c.result) << c.name;
+    EXPECT_EQ(last_key, c.keys.back()) << c.name;
+  }
+}
+
+TEST(FormEditorTest, EscFinishesOnlyWhenAllowed) {
+  {
+    ConsoleTestScope scope;
+    Str255 v("keep");
+    BeginForm(0x70, 0x07, ' ', true);
+    AddField(1, 1, 6, 2, v, 'L');
+    scope.term().PushKeys({'x', kEsc});
+    std::int16_t last_key = 0;
+    RunForm(last_key);
+    EXPECT_EQ(last_key, kEsc);
+    EXPECT_EQ(v, "xeep");  // the field's text is taken as it stands
+  }
+  ConsoleTestScope scope;
+  Str255 v;
+  BeginForm(0x70, 0x07, ' ', false);
+  AddField(1, 1, 6, 3, v, 'L');
+  scope.term().PushKeys({'a', kEsc, 'b', kEnter});
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+  EXPECT_EQ(last_key, kEnter);
+  EXPECT_EQ(v, "ab");
+}
+
+TEST(FormEditorTest, MovingBetweenThreeFields) {
+  ConsoleTestScope scope;
+  Str255 a, b, c;
+  BeginForm();
+  AddField(5, 2, 5, 3, a, 'L');
+  AddField(5, 3, 5, 3, b, 'L');
+  AddField(5, 4, 5, 3, c, 'L');
+  // Up in the first goes to the third; Down in the third to the first; Enter moves on and
+  // finishes in the third.
+  scope.term().PushKeys({kUp, 'c', kDown, 'a', kEnter, 'b', kEnter, kEnter});
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+  EXPECT_EQ(last_key, kEnter);
+  EXPECT_EQ(a, "a");
+  EXPECT_EQ(b, "b");
+  EXPECT_EQ(c, "c");
+}
+
+TEST(FormEditorTest, PgDnFinishesFromAnyField) {
+  ConsoleTestScope scope;
+  Str255 a("one"), b("two");
+  BeginForm();
+  AddField(5, 2, 5, 1, a, 'L');
+  AddField(5, 3, 5, 1, b, 'L');
+  scope.term().PushKeys({'O', kPgDn});
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+  EXPECT_EQ(last_key, kPgDn);
+  EXPECT_EQ(a, "One");
+  EXPECT_EQ(b, "two");  // never edited: untouched and not drawn
+  EXPECT_EQ(scope.Text(3, 5, 1, 5), "     ");
+}
+
+TEST(FormEditorTest, DrawsTheFieldInEditingThenNormalAttribute) {
+  ConsoleTestScope scope;
+  Str255 v("ab");
+  BeginForm(0x4E, 0x1F, '_', true);
+  AddField(20, 7, 6, 1, v, 'L');
+  con_set_area(5, 5, 10, 10);
+  scope.term().PushKeys({kRight, kIns, 'X'});
+  std::int16_t last_key = 0;
+  EXPECT_THROW(RunForm(last_key), platform::ScriptExhausted);
+  // While editing: the field in the editing attribute, insert shows the block cursor, the
+  // cursor waits after the typed character, the area is the whole screen.
+  EXPECT_EQ(scope.Text(7, 20, 1, 6), "aXb___");
+  EXPECT_EQ(scope.At(20, 7).attr, 0x4E);
+  EXPECT_EQ(scope.At(25, 7).attr, 0x4E);
+  EXPECT_EQ(scope.At(26, 7).attr, 0x07);
+  EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kBlock);
+  EXPECT_EQ(con_where_x(), 22);
+  EXPECT_EQ(con_where_y(), 7);
+  EXPECT_EQ(con_area().x1, 1);
+  EXPECT_EQ(con_area().y2, 25);
+
+  // Ended after End: the final show raises the result's length to the cursor cell.
+  scope.term().PushKeys({kEnd, kEnter});
+  RunForm(last_key);
+  EXPECT_EQ(scope.At(20, 7).attr, 0x1F);
+  EXPECT_EQ(con_text_attr(), 0x1F);
+  EXPECT_EQ(v, "ab_");
+}
+
+TEST(FormEditorTest, WidestFieldWithLongInsertAndDeletes) {
+  ConsoleTestScope scope;
+  Str255 v(std::string(255, 'a'));
+  BeginForm();
+  AddField(1, 1, 255, 1, v, 'L');
+  scope.term().PushKeys({kEnd, kDel, kDel, kIns, kHome, 'x', kEnd, kDel, kEnter});
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+  EXPECT_EQ(v.size(), 255u);
+  EXPECT_EQ(v[0], 'x');
+  EXPECT_EQ(v[1], 'a');
+}
+
+TEST(FormEditorTest, CursorBehindAFullFieldAddsNothingToTheResult) {
+  // With a fill character that trimming does not remove, a cell past the field would show up
+  // in the result.
+  const std::vector<int> scripts[] = {
+      {'a', 'b', 'c', 'd', kEnter},       // the cursor ends behind the field
+      {'a', 'b', 'c', 'd', kDel, kEnter},  // Del behind the field
+      {'a', 'b', 'c', 'd', kEnd, kDel, kDel, kEnter},
+  };
+  for (const auto& keys_typed : scripts) {
+    ConsoleTestScope scope;
+    Str255 v;
+    BeginForm(0x70, 0x07, '.', true);
+    AddField(1, 1, 4, 3, v, 'L');
+    for (int k : keys_typed) scope.term().PushKey(k);
+    std::int16_t last_key = 0;
+    RunForm(last_key);
+    EXPECT_EQ(v, "abcd") << keys_typed.size();
+  }
+}
+
+TEST(FormEditorTest, TrimBlanksOnlyBlanks) {
+  Str255 t("  a b \t ");
+  TrimBlanks(t);
+  EXPECT_EQ(t, "a b \t");
+  Str255 e("    ");
+  TrimBlanks(e);
+  EXPECT_EQ(e, "");
+  EXPECT_EQ(TrimBlanks(std::string_view(" x ")), "x");
+}
+
+TEST(FormEditorTest, NoFieldsReturnsAtOnce) {
+  ConsoleTestScope scope;
+  BeginForm();
+  std::int16_t last_key = 5;
+  RunForm(last_key);
+  EXPECT_EQ(last_key, 0);
+}
+
+}  // namespace
+}  // namespace zelk::converter
