@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_steps.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/engine.h"
 #include "fileblock/faulty_file_layer.h"
 #include "fileblock/heap_model.h"
 #include "fileblock/mem_file_layer.h"
+#include "fileblock/status.h"
 
 namespace zelk::fileblock {
 

@@ -1,0 +1,199 @@
+// Creating a database, closing it, and the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "fileblock/engine_test_support.h"
+
+namespace zelk::fileblock {
+namespace {
+
+using CreateTest = FileblockTest;
+
+TEST_F(CreateTest, BeforeTheFirstCloseTheFilesHoldTheProvisionalState) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  ASSERT_NE(fb, nullptr);
+  std::vector<std::uint8_t> dat(1071, 0);
+  dat[20] = 1;
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  EXPECT_EQ(File("DEMO.IX"), std::vector<std::uint8_t>(9640, 0));
+  EXPECT_FALSE(mem_.Exists("DEMO.DIA"));
+  EXPECT_EQ(RecordLengthOf(fb), 1071);
+}
+
+TEST_F(CreateTest, NewDatabaseAfterCloseIsByteExact) {
+  CreateDb();
+  EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
+  EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
+  EXPECT_EQ(mem_.OpenHandles(), 0);
+  // Opening and closing again leaves both files exactly as they were.
+  Open();
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  Close();
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_EQ(fb_, nullptr);
+  EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
+  EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
+}
+
+TEST_F(CreateTest, OpenAndCloseOfAnUnchangedDatabaseWritesNothing) {
+  CreateDb();
+  Open();
+  ASSERT_TRUE(EngineOK);
+  faulty_.Clear();
+  Close();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(faulty_.calls(FileCall::kWrite), 0);
+}
+
+TEST_F(CreateTest, CrashBeforeTheFirstCloseIsRefusedAtOpen) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  ASSERT_TRUE(EngineOK);
+  InitEngine();  // the run ends without closing (the files stay as written)
+  Open();
+  EXPECT_EQ(EngineStatus, kIndexProbablyCorrupt);
+  EXPECT_EQ(fb_, nullptr);
+}
+
+TEST_F(CreateTest, ArgumentChecksCreateNoFile) {
+  const KeyTableEntry long_key[2] = {{20, 1}, {31, 1}};
+  const struct {
+    std::int32_t record_length;
+    std::int16_t key_count;
+    const KeyTableEntry* table;
+    std::int16_t expected;
+  } cases[] = {
+      {20, 5, kZelkKeys.data(), kRecordLengthOutOfRange},
+      {-1, 5, kZelkKeys.data(), kRecordLengthOutOfRange},
+      {1071, 101, kZelkKeys.data(), kInvalidNumberOfKeys},
+      {1071, -1, kZelkKeys.data(), kInvalidNumberOfKeys},
+      {1071, 2, long_key, kKeyLengthTooLong},
+  };
+  for (const auto& c : cases) {
+    Fileblock fb = nullptr;
+    CreateFileblock(fb, "DEMO", c.record_length, c.key_count, c.table);
+    EXPECT_EQ(EngineStatus, c.expected);
+    EXPECT_FALSE(EngineOK);
+    EXPECT_EQ(fb, nullptr);
+    EXPECT_TRUE(mem_.FileNames().empty()) << c.expected;
+    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(HeapUsed(), 0);
+  }
+}
+
+TEST_F(CreateTest, SmallestRecordLengthAndNoKeys) {
+  mem_.SetFile("SMALL.IX", {1, 2, 3});
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "SMALL", 21, 0, nullptr);
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_FALSE(mem_.Exists("SMALL.IX")) << "a database without keys erases a leftover index";
+  CloseAllFileblocks();
+  ASSERT_TRUE(EngineOK);
+  std::vector<std::uint8_t> dat(21, 0);
+  for (int i = 0; i < 4; ++i) dat[i] = 0xFF;
+  dat[12] = 21;
+  EXPECT_EQ(File("SMALL.DAT"), dat);
+  // Opening it looks for no index file.
+  faulty_.Clear();
+  Open("SMALL");
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_EQ(faulty_.calls(FileCall::kOpen), 2);  // the data file and the dialog file
+  const std::vector<std::uint8_t> record(21, 7);
+  RecordNumber n = 0;
+  AddRecord(fb_, n, record.data(), record.size());
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_EQ(n, 1);
+  Close();
+  EXPECT_EQ(File("SMALL.DAT").size(), 42u);
+}
+
+TEST_F(CreateTest, LeftoverDialogFileIsErasedAndSemicolonNamesSplit) {
+  mem_.SetFile("D1.DIA", {0, 0xD0, 0x07});
+  mem_.SetFile("D1.DAT", std::vector<std::uint8_t>(5000, 0xAA));
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "D1;D2;D3", kZelkRecordLength, 5, kZelkKeys.data());
+  ASSERT_TRUE(EngineOK);
+  CloseAllFileblocks();
+  EXPECT_EQ(mem_.FileNames(), (std::vector<std::string>{"D1.DAT", "D2.IX"}));
+  EXPECT_EQ(File("D1.DAT"), ExpectedNewDat()) << "an existing data file is cut to 0 first";
+  Open("D1;D2");
+  EXPECT_TRUE(EngineOK);
+}
+
+TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
+  struct Case {
+    FileCall kind;
+    int nth;
+    int error;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {FileCall::kCreate, 1, ENOENT, kInvalidPathName},     // the data file
+      {FileCall::kCreate, 2, EMFILE, kTooManyOpenFiles},    // the index file
+      {FileCall::kWrite, 1, EIO, kUnexpectedDosError},      // slot 0
+      {FileCall::kWrite, 2, EBADF, kInvalidFileDescriptor},  // the provisional header
+      {FileCall::kWrite, 3, ENOMEDIUM, kDriveNotReady},     // the header row
+      {FileCall::kSeek, 3, EIO, kUnexpectedDosError},
+  };
+  for (const Case& c : cases) {
+    faulty_.Clear();
+    faulty_.FailCall(c.kind, c.nth, c.error);
+    Fileblock fb = nullptr;
+    CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+    EXPECT_EQ(EngineStatus, c.expected) << c.nth;
+    EXPECT_EQ(fb, nullptr);
+    EXPECT_TRUE(mem_.FileNames().empty()) << c.nth;
+    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(HeapUsed(), 0);
+  }
+  faulty_.Clear();
+  faulty_.ShortTransfer(FileCall::kWrite, 2, 10);
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_EQ(EngineStatus, kFileWriteError);
+  EXPECT_TRUE(mem_.FileNames().empty());
+}
+
+TEST_F(CreateTest, MemoryShortageOnCreate) {
+  // Descriptor 216, sections 6 x 36 = 216, list node 8.
+  const struct {
+    std::int32_t capacity;
+    std::int16_t expected;
+  } cases[] = {{215, kNoMemoryForFileblockOnCreate},
+               {216 + 215, kNoMemoryForSectionsOnCreate},
+               {216 + 216 + 7, kNoMemoryForFileblockOnCreate},
+               {216 + 216 + 8, 0}};
+  for (const auto& c : cases) {
+    SetHeapCapacity(c.capacity);
+    Fileblock fb = nullptr;
+    CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+    EXPECT_EQ(EngineStatus, c.expected) << c.capacity;
+    if (c.expected != 0) {
+      EXPECT_EQ(fb, nullptr);
+      EXPECT_TRUE(mem_.FileNames().empty()) << c.capacity;
+      EXPECT_EQ(HeapUsed(), 0);
+    } else {
+      EXPECT_EQ(HeapUsed(), 440);
+      CloseAllFileblocks();
+      EXPECT_EQ(HeapUsed(), 0);
+    }
+  }
+}
+
+TEST_F(CreateTest, EndOfProgramStepClosesOpenFileblocks) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  ASSERT_TRUE(EngineOK);
+  RunExitSteps();
+  EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
+  EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
+  EXPECT_EQ(mem_.OpenHandles(), 0);
+  InitEngine();  // registers the step again for the next run
+}
+
+}  // namespace
+}  // namespace zelk::fileblock
