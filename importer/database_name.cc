@@ -1,0 +1,41 @@
+#include "importer/database_name.h"
+
+#include "common/cp437_case.h"
+#include "fileblock/engine.h"
+#include "fileblock/posix_file_layer.h"
+
+namespace zelk::importer {
+namespace {
+
+constexpr std::size_t kBareNameLength = 64;
+
+}  // namespace
+
+DatabaseName ReduceDatabaseName(std::string_view typed) {
+  DatabaseName name(typed);
+  if (UpperCp437(name.view()).find(".DAT") == std::string::npos) return name;
+  std::string_view text = name.view();
+  std::size_t sep = text.find_last_of(":\\/");
+  std::string_view bare = sep == std::string_view::npos ? text : text.substr(sep + 1);
+  if (bare.size() > kBareNameLength) bare = bare.substr(0, kBareNameLength);
+  std::size_t dot = bare.find('.');
+  if (dot != std::string_view::npos) bare = bare.substr(0, dot);
+  return DatabaseName(bare);
+}
+
+bool DatabaseExists(std::string_view name) {
+  return fileblock::EngineFileExists(fileblock::DataFileName(name));
+}
+
+bool InputFileExists(const std::string& name, std::string& found) {
+  found.clear();
+  if (name.empty()) return false;
+  // The input file is read through the POSIX calls whatever file layer the engine uses.
+  fileblock::PosixFileLayer& layer = fileblock::DefaultPosixFileLayer();
+  bool is_file = false;
+  if (layer.Probe(name, is_file) != 0 || !is_file) return false;
+  found = layer.Resolve(name);
+  return true;
+}
+
+}  // namespace zelk::importer

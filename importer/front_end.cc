@@ -1,0 +1,152 @@
+#include "importer/front_end.h"
+
+#include <string>
+
+#include "common/console.h"
+#include "common/cp437_case.h"
+#include "common/program_exit.h"
+#include "common/text_file.h"
+#include "importer/help_screens.h"
+#include "importer/import_loader.h"
+#include "importer/reference_record.h"
+#include "importer/severe_error.h"
+
+namespace zelk::importer {
+namespace {
+
+using fileblock::EngineOK;
+using fileblock::EngineStatus;
+
+constexpr std::int32_t kPagestackReserve = 30000;
+constexpr std::int16_t kKeyCount = 5;
+constexpr fileblock::KeyTableEntry kKeyTable[kKeyCount] = {
+    {20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}};
+constexpr std::size_t kFatalTextWidth = 80;
+
+[[noreturn]] void Quit(int code) {
+  fileblock::ReleasePagestack();
+  throw ProgramExit{code};
+}
+
+std::string CutTo80(std::string text) {
+  if (text.size() > kFatalTextWidth) text.resize(kFatalTextWidth);
+  return text;
+}
+
+void CreateDatabase(const DatabaseName& name) {
+  fileblock::Fileblock created = nullptr;
+  fileblock::CreateFileblock(created, name.view(), static_cast<std::int32_t>(kRecordLength),
+                             kKeyCount, kKeyTable);
+  if (!EngineOK) ReportSevereError("Trying to create database.", EngineStatus);
+  con_write_line("File created successfully");
+  fileblock::CloseAllFileblocks();
+  if (!EngineOK) ReportSevereError("Trying to create database.", EngineStatus);
+}
+
+// A data file made for other records would be cut or padded by every add; refuse it before
+// anything in it changes. The fileblock was opened and not changed, so closing it leaves
+// every byte as it was.
+void RefuseForeignRecordLength(fileblock::Fileblock& fb, const DatabaseName& name) {
+  const std::int32_t length = fileblock::RecordLengthOf(fb);
+  if (length == static_cast<std::int32_t>(kRecordLength)) return;
+  fileblock::CloseFileblock(fb);
+  SoundAlarm();
+  con_write_line("ERROR!  " + UpperCp437(name.view()) + ".DAT holds records of " +
+                 std::to_string(length) + " bytes, not " + std::to_string(kRecordLength) +
+                 ".");
+  con_write_line("It is not a ZELK database.  No record was added to it.");
+  Quit(1);
+}
+
+}  // namespace
+
+void CheckMemory() {
+  fileblock::InitPagestack(fileblock::FreeHeap() - kPagestackReserve);
+  if (EngineOK) return;
+  con_clear();
+  con_write_line("Insufficient memory to run this application");
+  // Nothing was loaded: a failure, not a normal end.
+  throw ProgramExit{1};
+}
+
+DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
+  con_clear();
+  con_write_line("Below, enter the name of the ZELK database you want to add records to.");
+  con_write("Database (up to 8 characters, .DAT extension assumed): ");
+  const DatabaseName name = ReduceDatabaseName(con_read_line());
+  if (name.empty()) {
+    fileblock::ReleasePagestack();
+    con_write_line("Halting...");
+    throw ProgramExit{0};
+  }
+  if (!DatabaseExists(name.view())) {
+    con_write_line("Error. Database file " + UpperCp437(name.view()) + ".DAT not found.");
+    con_write_line("Press Q to Quit...any other key to create new database.");
+    if (ReadChoice() == 'Q') Quit(0);
+    CreateDatabase(name);
+  }
+  fileblock::OpenFileblock(fb, name.view());
+  if (!EngineOK) {
+    SoundAlarm();
+    con_write_line("ERROR!  Having a problem opening your database file.");
+    con_write_line("You may need to run ZELKNDX on the file before continuing.");
+    Quit(1);
+  }
+  RefuseForeignRecordLength(fb, name);
+  return name;
+}
+
+std::string AskInputFile() {
+  for (;;) {
+    con_write_line();
+    con_write_line();
+    con_write("Enter name of file to process (e.g., ZELKLIST.ZEX)? ");
+    const std::string typed = Str255(con_read_line()).str();
+    std::string found;
+    if (InputFileExists(typed, found)) return found;
+    SoundAlarm();
+    con_write_line("Error. " + UpperCp437(typed) + " not found.");
+    con_write_line("Press Q to QUIT to DOS or any other key to try again...");
+    if (ReadChoice() == 'Q') Quit(0);
+  }
+}
+
+void ShowCompletion(std::uint32_t count, const DatabaseName& name) {
+  con_clear();
+  const std::string banner = CompletionBanner();
+  if (banner.size() >= 80) {
+    con_write(banner);  // a full row: the cursor is on the next row already
+  } else {
+    con_write_line(banner);
+  }
+  con_write_line("Conversion complete.  " + std::to_string(count) + " records were added to " +
+                 UpperCp437(name.view()));
+  con_write_line();
+  con_write_line("Remember to reindex this new data when you next activate ZELK!");
+  con_write_line();
+}
+
+void RunZelkload() {
+  fileblock::InitEngine();
+  CheckMemory();
+  RunHelpScreens();
+  fileblock::Fileblock fb = nullptr;
+  const DatabaseName name = OpenDatabase(fb);
+  const std::string input_name = AskInputFile();
+  InputFile zex;
+  zex.Open(input_name);
+  con_write_line("Working.  A '*' will appear as each record is processed.");
+  const RecordCount count = LoadImportText(zex, fb);
+  ShowCompletion(count, name);
+  fileblock::CloseFileblock(fb);
+  if (!EngineOK) {
+    // The records are in the data file, but its header does not say so: the user must know.
+    const std::int16_t status = EngineStatus;
+    con_write_line("Error.  The database was not closed correctly.");
+    con_write_line("Fatal Error: " + CutTo80(fileblock::StatusText(status)));
+    Quit(1);
+  }
+  zex.Close();
+}
+
+}  // namespace zelk::importer

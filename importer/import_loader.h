@@ -1,0 +1,52 @@
+#ifndef ZELK_IMPORTER_IMPORT_LOADER_H_
+#define ZELK_IMPORTER_IMPORT_LOADER_H_
+
+// The import text loader: reads a ZEX file line by line and stores one 1071-byte record in the
+// open database at every separator line.
+//
+// Reading rules: the first line is dropped unexamined; a line with "**" anywhere is a
+// separator (nothing else on it is used); a line starting with one of the sixteen labels (all
+// four bytes, case exact) sets that field, cut to its capacity, the later line winning; every
+// other line is skipped; what follows the last separator is never stored. Lines end at CR
+// (an LF right after it belongs to it, a lone LF is data), Ctrl-Z ends the text, and a line
+// is read as its first 255 bytes.
+
+#include <cstdint>
+
+#include "common/text_file.h"
+#include "fileblock/engine.h"
+#include "importer/reference_record.h"
+
+namespace zelk::importer {
+
+// Number of records stored in one run.
+using RecordCount = std::uint32_t;
+
+// Shows that one more record was stored. The program writes "*" through the console's
+// standard output (which coalesces screen updates); the benchmark shows nothing.
+using RecordMark = void (*)();
+void ShowStarMark();
+void ShowNoMark();
+
+// Reads the whole of `zex` (open, at its start) and stores its records in `fb` with
+// AddRecord. Returns the number stored. A refused record ends the program from inside
+// (StoreRecord); a read failure throws RuntimeError.
+RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
+                           RecordMark mark = ShowStarMark);
+
+// Builds the record from the field buffers and adds it to the database being loaded. On
+// success: the counter goes up, the mark is shown and the fields are cleared. When the
+// engine refuses the record: the screen is cleared, "Error.  Halting program.",
+// "Unable to add a record to the database." and "Fatal Error: " with the engine's status
+// text (cut to 80) are written, the page buffers are released and the run ends with
+// ProgramExit{1}; the records stored before stay, and the database is closed by the
+// engine's exit step.
+void StoreRecord();
+
+// The loader's program-wide state (read by tests after a run).
+const FieldBuffers& LoaderFields();
+const ReferenceRecord& LoaderRecord();
+
+}  // namespace zelk::importer
+
+#endif  // ZELK_IMPORTER_IMPORT_LOADER_H_
