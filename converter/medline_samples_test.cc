@@ -1,0 +1,70 @@
+// Whole downloads from the shared sample folder, converted and compared with the ZEX files
+// kept in converter/testdata/medline (checked by hand against the conversion rules).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "converter/conversion.h"
+
+namespace zelk::converter {
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// What unix2dos does: every LF without a CR before it gets one.
+std::string ToDos(const std::string& text) {
+  std::string dos;
+  dos.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) dos += '\r';
+    dos += text[i];
+  }
+  return dos;
+}
+
+std::size_t CountLines(const std::string& dos) {
+  std::size_t lines = 0;
+  for (char c : dos) lines += c == '\r';
+  return lines + (!dos.empty() && dos.back() != '\n' ? 1 : 0);
+}
+
+TEST(MedlineSamplesTest, ConvertedAsTheGoldenFiles) {
+  const std::filesystem::path samples =
+      std::filesystem::path(ZELK_SHARED_TESTDATA) / "external" / "medline";
+  const std::filesystem::path golden =
+      std::filesystem::path(ZELK_SOURCE_DIR) / "converter" / "testdata" / "medline";
+  if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no sample downloads";
+  int compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(golden)) {
+    std::string name = entry.path().filename().string();
+    std::string input_name = name.substr(0, name.size() - 4);  // less ".zex"
+    std::filesystem::path input = samples / input_name;
+    if (!std::filesystem::exists(input)) {
+      ADD_FAILURE() << "sample missing: " << input;
+      continue;
+    }
+    std::string dos = ToDos(Slurp(input));
+    ConversionResult result{};
+    std::string zex = ConvertBytes(dos, "MEDLINE", "", &result);
+    EXPECT_EQ(zex, Slurp(entry.path())) << input_name;
+    EXPECT_EQ(static_cast<std::size_t>(result.line_count), CountLines(dos)) << input_name;
+    std::size_t separators = 0;
+    std::istringstream lines(zex);
+    for (std::string line; std::getline(lines, line);) separators += line == "**\r";
+    EXPECT_EQ(separators, result.records_written + 1) << input_name;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 9);
+}
+
+}  // namespace
+}  // namespace zelk::converter
