@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr std::array<KeyTableEntry, 5> kZelkKeys = {
     {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}}};
 
 class FileblockTest : public ::testing::Test {
- protected:
+ public:  // the damage verbs are used from case tables
   using Bytes = MemFileLayer::Bytes;
 
   void SetUp() override {
@@ -66,9 +67,10 @@ class FileblockTest : public ::testing::Test {
 
   const Bytes& File(const std::string& name) const { return mem_.FileBytes(name); }
   void SetByte(const std::string& name, std::size_t offset, std::uint8_t value) {
-    Bytes b = mem_.FileBytes(name);
-    if (b.size() <= offset) b.resize(offset + 1);
-    b[offset] = value;
+    const Bytes& old = mem_.FileBytes(name);
+    Bytes b(old.size() > offset ? old.size() : offset + 1, 0);
+    std::copy(old.begin(), old.end(), b.begin());
+    b.at(offset) = value;
     mem_.SetFile(name, b);
   }
   void SetInt32(const std::string& name, std::size_t offset, std::int32_t value) {
