@@ -1,6 +1,6 @@
-#include <cstdio>
+// zelkload: appends the records of a ZEX import text to a ZELK database.
 
-int main() {
-  std::puts("zelkload: the screens of this program are not built yet.");
-  return 0;
-}
+#include "common/program_main.h"
+#include "importer/front_end.h"
+
+int main() { return zelk::RunProgram(zelk::importer::RunZelkload); }
