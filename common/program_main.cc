@@ -1,0 +1,93 @@
+#include "common/program_main.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "common/exit_steps.h"
+#include "common/program_exit.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/screen_text.h"
+#include "platform/system_clock.h"
+
+namespace zelk {
+namespace {
+
+platform::Terminal* g_live_terminal = nullptr;
+
+// A crash must not leave the user's terminal in raw mode: give it back, then die as before.
+extern "C" void OnFatalSignal(int sig) {
+  if (g_live_terminal != nullptr) {
+    platform::Terminal* term = g_live_terminal;
+    g_live_terminal = nullptr;
+    term->Restore();
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void InstallFatalSignals() {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
+}
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunProgram(const std::function<void()>& body) {
+  InstallBreakSignals();  // before curses starts, so that it leaves these signals to us
+  std::string error;
+  std::unique_ptr<platform::Terminal> terminal =
+      platform::StartNcursesTerminal(&BreakRequested, &error);
+  if (terminal == nullptr) {
+    std::fprintf(stderr, "This program needs a terminal: %s.\n", error.c_str());
+    return 1;
+  }
+  platform::SystemClock clock;
+  con_bind(terminal.get(), &clock);
+  g_live_terminal = terminal.get();
+  InstallFatalSignals();
+
+  // Steps run latest first: the terminal is given back, then the last screen is printed.
+  AddExitStep([] {
+    std::string text = platform::ScreenAsText(con_screen());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  });
+  AddExitStep([&terminal] {
+    con_flush();
+    g_live_terminal = nullptr;
+    terminal->Restore();
+  });
+
+  int code = 0;
+  std::string report;
+  try {
+    con_init();
+    body();
+  } catch (const RuntimeError& e) {
+    report = RuntimeErrorLine(e);
+    code = e.number;
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  } catch (const std::exception& e) {
+    report = std::string("Internal error: ") + e.what();
+    code = 1;
+  } catch (...) {
+    report = "Internal error.";
+    code = 1;
+  }
+  RunExitSteps();
+  if (!report.empty()) PrintLine(report);
+  con_bind(nullptr, nullptr);
+  return code;
+}
+
+}  // namespace zelk

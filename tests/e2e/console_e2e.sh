@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Runs the console demo in a private tmux server at 80 x 25: the window, line input, key
+# codes from real terminal sequences, the mouse, a too-small terminal, and every way out
+# (normal end, Ctrl-C, SIGTERM, a runtime error) with the screen left readable after exit.
+# Usage: console_e2e.sh BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?build dir}
+command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+demo=$build/tests/console_demo
+[ -x "$demo" ] || { echo "missing $demo"; exit 1; }
+
+server=zelk$$
+tm() { tmux -L "$server" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1' EXIT
+failures=0
+
+screen_now() { tm capture-pane -p -t demo 2>/dev/null; }
+
+# Waits up to 10 s for a text on the screen.
+wait_for() {
+  local i
+  for i in $(seq 1 100); do
+    if screen_now | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: never saw: $1"
+  screen_now | sed 's/^/  | /'
+  failures=$((failures + 1))
+  return 1
+}
+
+expect_absent() {
+  if screen_now | grep -qF -- "$1"; then
+    echo "FAIL: still on the screen: $1"
+    failures=$((failures + 1))
+  fi
+}
+
+start_demo() {
+  tm kill-session -t demo >/dev/null 2>&1
+  tm new-session -d -s demo -x 80 -y 25 \
+    "env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; sleep 600'"
+  wait_for "Type a line and press Enter:"
+}
+
+key_code() {  # key_code TMUX_KEY EXPECTED_CODE
+  tm send-keys -t demo "$1"
+  wait_for "Key code: $2 " || echo "  (key $1)"
+}
+
+# 1. The window, line input with editing, key codes, the normal end.
+start_demo
+wait_for "╔═════════════════ Console demo ═════════════════╗"
+wait_for "╚════════════════════════════════════════════════╝"
+wait_for "░░░░░░░░░║"
+tm send-keys -t demo -l "helxo"
+tm send-keys -t demo BSpace BSpace l o Enter
+wait_for "You typed: hello"
+key_code C-NPage 374
+key_code C-PPage 388
+key_code F5 319
+key_code F10 324
+key_code Home 327
+key_code End 335
+key_code Up 328
+key_code Left 331
+key_code NPage 337
+key_code PPage 329
+key_code DC 339
+key_code IC 338
+key_code BSpace 8
+key_code Enter 13
+key_code a 97
+tm send-keys -t demo -l "é"
+wait_for "Key code: 130 "
+# Mouse: two presses on one cell, as SGR reports.
+tm send-keys -t demo -l $'\e[<0;12;8M\e[<0;12;8m'
+wait_for "Key code: 513 at 12,8"
+tm send-keys -t demo -l $'\e[<0;12;8M\e[<0;12;8m'
+wait_for "Key code: 523 at 12,8"
+tm send-keys -t demo Escape
+wait_for "EXIT=0"
+wait_for "Demo finished: hello"
+wait_for "╔═╗"
+expect_absent "Console demo"
+
+# 2. Ctrl-C in line input: ^C, a line break, exit code 255, the screen left readable.
+start_demo
+tm send-keys -t demo -l "abc"
+tm send-keys -t demo C-c
+wait_for "EXIT=255"
+wait_for "abc^C"
+wait_for "Console demo"
+
+# 3. SIGTERM while the program waits for a key.
+start_demo
+pane_pid=$(tm display-message -p -t demo '#{pane_pid}')
+demo_pid=$(pgrep -P "$pane_pid" -f console_demo | head -n 1)
+if [ -n "$demo_pid" ]; then
+  kill -TERM "$demo_pid"
+  wait_for "EXIT=255"
+else
+  echo "FAIL: demo process not found"
+  failures=$((failures + 1))
+fi
+
+# 4. A runtime error: the report after the restored screen, its number as exit code.
+start_demo
+tm send-keys -t demo -l "fail"
+tm send-keys -t demo Enter
+wait_for "Runtime error 5 at writing DEMO.TXT."
+wait_for "EXIT=5"
+wait_for "You typed: fail"
+
+# 5. Too small a terminal: a notice with both sizes; back at 80 x 25 the screen returns.
+start_demo
+tm resize-window -t demo -x 60 -y 20
+wait_for "This program needs a terminal of 80 x 25 cells."
+wait_for "This one has 60 x 20."
+tm resize-window -t demo -x 80 -y 25
+wait_for "Type a line and press Enter:"
+wait_for "Console demo"
+tm send-keys -t demo -l "ok"
+tm send-keys -t demo Enter
+wait_for "You typed: ok"
+tm send-keys -t demo Escape
+wait_for "EXIT=0"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "console e2e: all checks passed"
