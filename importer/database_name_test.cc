@@ -1,0 +1,74 @@
+// The database name rules and the existence tests.
+
+#include "importer/database_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "importer/testing/importer_fixture.h"
+
+namespace zelk::importer {
+namespace {
+
+TEST(DatabaseNameTest, ReduceByTheDatRule) {
+  const struct {
+    std::string typed;
+    std::string name;
+  } cases[] = {
+      {"demo", "demo"},
+      {"DEMO", "DEMO"},
+      {"demo.dat", "demo"},
+      {"DEMO.DAT", "DEMO"},
+      {"demo.Dat", "demo"},
+      {"C:\\DB\\DEMO.DAT", "DEMO"},            // the directory is dropped
+      {"C:DEMO.DAT", "DEMO"},
+      {"../db/demo.dat", "demo"},             // '/' separates too
+      {"..\\db\\demo", "..\\db\\demo"},       // no ".DAT": kept with its directory
+      {"db/demo.ix", "db/demo.ix"},           // another extension: kept as typed
+      {"MYDATA", "MYDATA"},                   // "DAT" without the dot
+      {"x.dat.bak", "x"},                     // ".DAT" anywhere, cut before the first '.'
+      {"a.b.dat", "a"},
+      {".DAT", ""},
+      {"C:\\.dat", ""},
+      {"dir.dat\\file", "file"},
+      {"verylongdatabasename", "verylongdatabasename"},  // 8 characters are not enforced
+      {std::string(70, 'n') + ".dat", std::string(64, 'n')},
+      {"\x84gypt.dat", "\x84gypt"},  // CP437 bytes pass unchanged
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReduceDatabaseName(c.typed).str(), c.name) << c.typed;
+  }
+  EXPECT_EQ(ReduceDatabaseName(std::string(200, 'z')).size(), 128u);
+}
+
+using ExistenceTest = ImporterTest;
+
+TEST_F(ExistenceTest, DatabaseIsFoundAsTheEngineFindsIt) {
+  mem_.SetFile("demo.DAT", {1, 2, 3});
+  mem_.AddDirectory("sub/");
+  mem_.SetFile("sub/Other.dat", {1});
+  mem_.AddDirectory("DIR.DAT/");
+  EXPECT_TRUE(DatabaseExists("demo"));
+  EXPECT_TRUE(DatabaseExists("DEMO"));
+  EXPECT_TRUE(DatabaseExists("Demo.ix"));  // the engine replaces the extension
+  EXPECT_TRUE(DatabaseExists("sub/OTHER"));
+  EXPECT_FALSE(DatabaseExists("other"));
+  EXPECT_FALSE(DatabaseExists("DIR"));  // a directory is not a database
+  EXPECT_TRUE(DatabaseExists("de mo;x"));  // spaces go, the part before ';' names the data file
+}
+
+TEST_F(ExistenceTest, InputFileIgnoresLetterCaseAndDirectories) {
+  WriteZex("Input.Zex", "**\r\n");
+  std::string found;
+  EXPECT_TRUE(InputFileExists(dir_ + "/input.ZEX", found));
+  EXPECT_EQ(found, dir_ + "/Input.Zex");
+  EXPECT_TRUE(InputFileExists(dir_ + "/Input.Zex", found));
+  EXPECT_EQ(found, dir_ + "/Input.Zex");
+  EXPECT_FALSE(InputFileExists(dir_ + "/missing.zex", found));
+  EXPECT_FALSE(InputFileExists(dir_, found));
+  EXPECT_FALSE(InputFileExists("", found));
+}
+
+}  // namespace
+}  // namespace zelk::importer
