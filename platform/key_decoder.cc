@@ -79,8 +79,8 @@ InputEvent CsiEvent(std::string_view params, char final_byte, bool private_lt) {
   bool any = false;
   for (char c : params) {
     if (c >= '0' && c <= '9') {
-      if (count < 4) p[count] = p[count] * 10 + (c - '0');
-      if (p[count] > 100000) p[count] = 100000;
+      // Only the first four parameters count; huge numbers stop growing.
+      if (count < 4 && p[count] < 100000) p[count] = p[count] * 10 + (c - '0');
       any = true;
     } else if (c == ';') {
       ++count;

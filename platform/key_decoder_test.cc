@@ -108,6 +108,9 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
       {"stray continuation byte", "\x80" "a", "k97"},
       {"cut utf-8 at the end", "\xc3", ""},
       {"sequence then text", "\x1b[Aab", "k328 k97 k98"},
+      {"many parameters", "\x1b[>;;;;1;5~", ""},
+      {"many parameters, then a key", "\x1b[1;5;1;1;1;1;1A", "k397"},
+      {"huge parameter", "\x1b[99999999999999999999~", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeAll(c.bytes), c.events) << c.terminal;
