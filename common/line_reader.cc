@@ -10,6 +10,16 @@ constexpr char kLF = '\n';
 
 }  // namespace
 
+const char* LineReader::CtrlZFrom(const char* from) {
+  const char* end = file_.Data() + file_.Available();
+  if (scanned_fill_ != file_.FillCount() || (first_ctrl_z_ != nullptr && first_ctrl_z_ < from)) {
+    scanned_fill_ = file_.FillCount();
+    first_ctrl_z_ = static_cast<const char*>(
+        std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
+  }
+  return first_ctrl_z_;
+}
+
 std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool* took_any,
                              int* error) {
   std::size_t kept = 0;
@@ -24,8 +34,8 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
     std::size_t available = file_.Available();
     const char* cr = static_cast<const char*>(std::memchr(data, kCR, available));
     std::size_t span = cr != nullptr ? static_cast<std::size_t>(cr - data) : available;
-    const char* ctrl_z = static_cast<const char*>(std::memchr(data, kCtrlZ, span));
-    bool text_ends = ctrl_z != nullptr;
+    const char* ctrl_z = CtrlZFrom(data);
+    bool text_ends = ctrl_z != nullptr && ctrl_z < data + span;
     if (text_ends) span = static_cast<std::size_t>(ctrl_z - data);
     if (span > 0) *took_any = true;
     if (kept < capacity) {
@@ -54,12 +64,33 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   }
 }
 
-void LineReader::ReadLine(Str255& line) {
-  char bytes[Str255::kCapacity];
+std::string_view LineReader::ReadLine(char (&buffer)[Str255::kCapacity]) {
+  // The common case: the whole line and the byte after its CR are in the window, with no
+  // Ctrl-Z before the CR.
+  const char* data = file_.Data();
+  std::size_t available = file_.Available();
+  const char* cr = available > 0
+                       ? static_cast<const char*>(std::memchr(data, kCR, available))
+                       : nullptr;
+  if (cr != nullptr && cr + 1 < data + available) {
+    const char* ctrl_z = CtrlZFrom(data);
+    if (ctrl_z == nullptr || ctrl_z > cr) {
+      std::size_t span = static_cast<std::size_t>(cr - data);
+      std::size_t kept = span < sizeof buffer ? span : sizeof buffer;
+      std::memcpy(buffer, data, kept);
+      file_.Consume(span + 1 + (cr[1] == kLF ? 1 : 0));
+      return std::string_view(buffer, kept);
+    }
+  }
   bool ended = false;
   bool took_any = false;
-  std::size_t kept = Take(bytes, sizeof bytes, &ended, &took_any, nullptr);
-  line.assign(std::string_view(bytes, kept));
+  std::size_t kept = Take(buffer, sizeof buffer, &ended, &took_any, nullptr);
+  return std::string_view(buffer, kept);
+}
+
+void LineReader::ReadLine(Str255& line) {
+  char bytes[Str255::kCapacity];
+  line.assign(ReadLine(bytes));
 }
 
 bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {

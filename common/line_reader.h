@@ -2,6 +2,8 @@
 #define ZELK_COMMON_LINE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "common/short_string.h"
 #include "common/text_file.h"
@@ -34,6 +36,9 @@ class LineReader {
   // of the text `line` becomes empty.
   void ReadLine(Str255& line);
 
+  // As ReadLine, into buffer[0 .. 255); returns the line as a view of the buffer.
+  std::string_view ReadLine(char (&buffer)[Str255::kCapacity]);
+
   // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
   // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
   // dropped. Returns false, leaving the buffer unusable, when the text ends before any byte
@@ -46,7 +51,13 @@ class LineReader {
   // *error != 0 when `error` is given, and throws otherwise.
   std::size_t Take(char* out, std::size_t capacity, bool* ended, bool* took_any, int* error);
 
+  // The first Ctrl-Z in the file's window at or after `from`, or nullptr. The window is
+  // searched once per fill, not once per line.
+  const char* CtrlZFrom(const char* from);
+
   InputFile& file_;
+  std::uint64_t scanned_fill_ = ~std::uint64_t{0};
+  const char* first_ctrl_z_ = nullptr;
 };
 
 }  // namespace zelk

@@ -186,3 +186,24 @@ TEST_F(LineReaderTest, ReadFailureThrowsForLinesButOnlyFailsTheLongRead) {
 
 }  // namespace
 }  // namespace zelk
+
+namespace zelk {
+namespace {
+
+TEST_F(LineReaderTest, CtrlZInALaterBufferEndsTheText) {
+  // Lines before the Ctrl-Z in the second buffer are read; nothing after it.
+  std::string input;
+  Lines expected;
+  for (int i = 0; input.size() < InputFile::kBufferSize + 5000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    input += line + "\r\n";
+    expected.push_back(line);
+  }
+  input += "cut\x1A" "after\r\nmore\r\n";
+  expected.push_back("cut");
+  Open(input);
+  EXPECT_EQ(AllLines(), expected);
+}
+
+}  // namespace
+}  // namespace zelk

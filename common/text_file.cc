@@ -80,6 +80,7 @@ bool InputFile::TryFill(int* error) {
     ssize_t got = current_ops.read(fd_, buffer_.get(), kBufferSize);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
+      ++fill_count_;
       return true;
     }
     if (got == 0) {

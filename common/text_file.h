@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ class InputFile {
   // (*error is 0 otherwise).
   bool TryFill(int* error);
 
+  // Counts the reads that brought bytes into the buffer: the window's bytes change only when
+  // this changes.
+  std::uint64_t FillCount() const { return fill_count_; }
+
   // The byte at the read position, or -1 at the end of the file. Throws as Fill().
   int Peek() {
     if (pos_ == end_ && !Fill()) return -1;
@@ -87,6 +92,7 @@ class InputFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t fill_count_ = 0;
 };
 
 // A file written from its start (created, or emptied when it exists), through a buffer of

@@ -42,12 +42,12 @@ bool ReadLongLine(ConversionState& state) {
 
 ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSink& progress) {
   state.LineCount = 0;
-  Str255 line;
+  char line_bytes[Str255::kCapacity];
   while (!state.reader.AtEnd()) {
     // The count stops at its largest value rather than turning negative.
     if (state.LineCount < std::numeric_limits<std::int32_t>::max()) ++state.LineCount;
     progress.ShowLineCount(state.LineCount);
-    state.reader.ReadLine(line);
+    std::string_view line = state.reader.ReadLine(line_bytes);
     state.EndLabelSeen = false;
     ConvertLine(state, type, line);
     if (type == InputType::kEric && state.EndLabelSeen) WriteRecord(state);
