@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ class NcursesTerminal : public Terminal {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
+    FreeControlKeys();
     set_escdelay(25);  // a lone Esc is Esc at once
     scrollok(stdscr, FALSE);
     SetUpColours();
@@ -146,6 +148,20 @@ class NcursesTerminal : public Terminal {
 
  private:
   enum class ColourMode { kNone, kEight, kSixteen };
+
+  // Ctrl-S, Ctrl-Q, Ctrl-V, Ctrl-O, Ctrl-Z and Ctrl-\ are keys of the programs (line input
+  // erases with Ctrl-S), not flow control, quoting, suspension or a core dump. Ctrl-C stays
+  // the interrupt. curses gives the original settings back at the end.
+  static void FreeControlKeys() {
+    termios tio{};
+    if (tcgetattr(STDIN_FILENO, &tio) != 0) return;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tio.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    tio.c_cc[VSUSP] = _POSIX_VDISABLE;
+    tio.c_cc[VQUIT] = _POSIX_VDISABLE;
+    tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+    def_prog_mode();  // so that curses restores these settings after a resize or redraw
+  }
 
   void SetUpColours() {
     if (!has_colors()) return;

@@ -39,7 +39,7 @@ expect_absent() {
 start_demo() {
   tm kill-session -t demo >/dev/null 2>&1
   tm new-session -d -s demo -x 80 -y 25 \
-    "env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; sleep 600'"
+    "env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
   wait_for "Type a line and press Enter:"
 }
 
@@ -54,7 +54,11 @@ wait_for "╔═════════════════ Console demo �
 wait_for "╚════════════════════════════════════════════════╝"
 wait_for "░░░░░░░░░║"
 tm send-keys -t demo -l "helxo"
-tm send-keys -t demo BSpace BSpace l o Enter
+tm send-keys -t demo BSpace BSpace l o
+# Ctrl-S erases one character and Ctrl-Z is ignored: the keys reach the program, not the
+# terminal driver (no flow control, no suspension).
+tm send-keys -t demo -l "xy"
+tm send-keys -t demo C-s C-z C-s Enter
 wait_for "You typed: hello"
 key_code C-NPage 374
 key_code C-PPage 388
@@ -80,6 +84,7 @@ tm send-keys -t demo -l $'\e[<0;12;8M\e[<0;12;8m'
 wait_for "Key code: 523 at 12,8"
 tm send-keys -t demo Escape
 wait_for "EXIT=0"
+wait_for "MODES: ixon icanon echo"
 wait_for "Demo finished: hello"
 wait_for "╔═╗"
 expect_absent "Console demo"
@@ -89,6 +94,7 @@ start_demo
 tm send-keys -t demo -l "abc"
 tm send-keys -t demo C-c
 wait_for "EXIT=255"
+wait_for "MODES: ixon icanon echo"
 wait_for "abc^C"
 wait_for "Console demo"
 
@@ -99,6 +105,7 @@ demo_pid=$(pgrep -P "$pane_pid" -f console_demo | head -n 1)
 if [ -n "$demo_pid" ]; then
   kill -TERM "$demo_pid"
   wait_for "EXIT=255"
+  wait_for "MODES: ixon icanon echo"
 else
   echo "FAIL: demo process not found"
   failures=$((failures + 1))
