@@ -82,5 +82,24 @@ TEST(MedlineReaderTest, LabelPrecedenceFollowsTheTable) {
   EXPECT_EQ(zex, (Lines{"**", "A1: x AU  - y", "**"}));
 }
 
+TEST(MedlineReaderTest, TagsAreFoundAnywhereInLinesOfAnyLength) {
+  // Every position of "SO  -" (and one near miss, "SO -") in lines of 5 to 60 bytes.
+  for (std::size_t length = 5; length <= 60; ++length) {
+    for (std::size_t at = 0; at + 5 <= length; ++at) {
+      std::string line(length, 'x');
+      line.replace(at, 5, "SO  -");
+      std::string expected_pb = length > 6 ? line.substr(6) : "";
+      Lines zex = Convert("MEDLINE", {line});
+      Lines expected = {"**"};
+      if (expected_pb.size() >= 2) expected = {"**", "PB: " + expected_pb, "**"};
+      if (expected_pb.size() == 1) expected = {"**", "**"};  // PB of one byte: not written
+      EXPECT_EQ(zex, expected) << "length " << length << " at " << at;
+
+      line.replace(at, 5, "SO -x");
+      EXPECT_EQ(Convert("MEDLINE", {line}), Lines{"**"}) << "length " << length << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelk::converter
