@@ -4,6 +4,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <term.h>
@@ -119,6 +120,14 @@ class NcursesTerminal : public Terminal {
       wint_t wch = 0;
       int r = wget_wch(stdscr, &wch);
       if (r == ERR) {
+        if (HungUp()) {
+          // The terminal is gone (closed window, dropped ssh link) without a SIGHUP
+          // reaching us: end the run as the signal would, instead of polling a dead line.
+          InputEvent e;
+          e.kind = InputEvent::Kind::kBreak;
+          queue_.push_back(e);
+          continue;
+        }
         if (timeout_ms == 0) return false;
         continue;
       }
@@ -200,6 +209,11 @@ class NcursesTerminal : public Terminal {
         if (c.bg == 7 || (c.bg != 0 && (c.fg & 7) == 0)) attrs |= A_REVERSE;
         break;
     }
+  }
+
+  static bool HungUp() {
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    return poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
   bool TooSmall() const { return LINES < Screen::kRows || COLS < Screen::kCols; }
