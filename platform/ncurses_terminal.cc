@@ -172,18 +172,26 @@ class NcursesTerminal : public Terminal {
     def_prog_mode();  // so that curses restores these settings after a resize or redraw
   }
 
+  // One colour pair per PC colour combination, numbered background x 16 (or 8) + foreground.
+  // Pair 0 cannot be set like the others; it is made black on black, which is what PC
+  // attribute 0 means, so that terminals with only 64 pairs (screen, the Linux console) fit.
   void SetUpColours() {
     if (!has_colors()) return;
     start_color();
-    if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
       colour_mode_ = ColourMode::kSixteen;
-      for (int bg = 0; bg < 8; ++bg) {
-        for (int fg = 0; fg < 16; ++fg) init_pair(1 + bg * 16 + fg, PcToAnsi(fg), PcToAnsi(bg));
-      }
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 65) {
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
       colour_mode_ = ColourMode::kEight;
-      for (int bg = 0; bg < 8; ++bg) {
-        for (int fg = 0; fg < 8; ++fg) init_pair(1 + bg * 8 + fg, PcToAnsi(fg), PcToAnsi(bg));
+    } else {
+      return;
+    }
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    int fg_count = colour_mode_ == ColourMode::kSixteen ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < fg_count; ++fg) {
+        int pair = bg * fg_count + fg;
+        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(PcToAnsi(fg)),
+                                 static_cast<short>(PcToAnsi(bg)));
       }
     }
   }
@@ -196,10 +204,10 @@ class NcursesTerminal : public Terminal {
     if (c.blink) attrs |= A_BLINK;
     switch (colour_mode_) {
       case ColourMode::kSixteen:
-        pair = static_cast<short>(1 + c.bg * 16 + c.fg);
+        pair = static_cast<short>(c.bg * 16 + c.fg);
         break;
       case ColourMode::kEight:
-        pair = static_cast<short>(1 + c.bg * 8 + (c.fg & 7));
+        pair = static_cast<short>(c.bg * 8 + (c.fg & 7));
         if (c.fg & 8) attrs |= A_BOLD;  // bold is bright
         break;
       case ColourMode::kNone:
@@ -240,7 +248,10 @@ class NcursesTerminal : public Terminal {
         "This one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
         "Please make it larger; Ctrl-C ends the program.",
     };
+    // Light grey on black (pair 0 is black on black).
+    attrset(colour_mode_ == ColourMode::kNone ? A_NORMAL : COLOR_PAIR(7));
     for (int row = 0; row < 3 && row < LINES; ++row) mvaddnstr(row, 0, notice[row].c_str(), COLS);
+    attrset(A_NORMAL);
     curs_set(0);
     shown_shape_valid_ = false;
     refresh();

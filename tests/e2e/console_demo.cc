@@ -17,6 +17,7 @@ void RunDemo() {
   zelk::con_write_at(" Keys: type a line, then keys; Esc ends ", 25, 1, 0x30);
   zelk::win_open(5, 10, 12, 50, 0x1E, 0x1F, 2, 0x07, 2, 1);
   zelk::win_title(2, 0x1F, " Console demo ");
+  zelk::win_write(10, 2, zelk::con_colour_display() ? "Colour display: yes" : "Colour display: no");
   zelk::win_write(1, 2, "Type a line and press Enter:");
   zelk::con_goto(2, 3);
   std::string line = zelk::con_read_line();

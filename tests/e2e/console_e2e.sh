@@ -36,10 +36,10 @@ expect_absent() {
   fi
 }
 
-start_demo() {
+start_demo() {  # start_demo [ENV_SETTINGS...]
   tm kill-session -t demo >/dev/null 2>&1
   tm new-session -d -s demo -x 80 -y 25 \
-    "env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
+    "env LC_ALL=C.UTF-8 $* sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
   wait_for "Type a line and press Enter:"
 }
 
@@ -53,6 +53,7 @@ start_demo
 wait_for "╔═════════════════ Console demo ═════════════════╗"
 wait_for "╚════════════════════════════════════════════════╝"
 wait_for "░░░░░░░░░║"
+wait_for "Colour display: yes"
 tm send-keys -t demo -l "helxo"
 tm send-keys -t demo BSpace BSpace l o
 # Ctrl-S erases one character and Ctrl-Z is ignored: the keys reach the program, not the
@@ -132,6 +133,29 @@ tm send-keys -t demo Enter
 wait_for "You typed: ok"
 tm send-keys -t demo Escape
 wait_for "EXIT=0"
+
+# 6. Other terminals: a monochrome one takes the monochrome path; the Linux console's keys;
+# a locale without UTF-8 still draws the frame (line-drawing set) and works.
+start_demo TERM=xterm-mono
+wait_for "Colour display: no"
+tm send-keys -t demo Enter
+tm send-keys -t demo F5
+wait_for "Key code: 319 "
+start_demo TERM=linux
+wait_for "Colour display: yes"
+tm send-keys -t demo Enter
+tm send-keys -t demo -l $'\e[[E'
+wait_for "Key code: 319 "
+tm send-keys -t demo -l $'\e[6;5~'
+wait_for "Key code: 374 "
+start_demo LC_ALL=C
+wait_for "Colour display: yes"
+tm send-keys -t demo -l "plain"
+tm send-keys -t demo Enter
+wait_for "You typed: plain"
+tm send-keys -t demo Escape
+wait_for "EXIT=0"
+wait_for "Demo finished: plain"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
