@@ -10,13 +10,11 @@ constexpr char kLF = '\n';
 
 }  // namespace
 
-const char* LineReader::CtrlZFrom(const char* from) {
+const char* LineReader::ScanCtrlZ(const char* from) {
   const char* end = file_.Data() + file_.Available();
-  if (scanned_fill_ != file_.FillCount() || (first_ctrl_z_ != nullptr && first_ctrl_z_ < from)) {
-    scanned_fill_ = file_.FillCount();
-    first_ctrl_z_ = static_cast<const char*>(
-        std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
-  }
+  scanned_fill_ = file_.FillCount();
+  first_ctrl_z_ = static_cast<const char*>(
+      std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
   return first_ctrl_z_;
 }
 
@@ -64,9 +62,9 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   }
 }
 
-std::string_view LineReader::ReadLine(char (&buffer)[Str255::kCapacity]) {
+std::string_view LineReader::ReadLine(char (&scratch)[Str255::kCapacity]) {
   // The common case: the whole line and the byte after its CR are in the window, with no
-  // Ctrl-Z before the CR.
+  // Ctrl-Z before the CR. The line is then viewed where it lies.
   const char* data = file_.Data();
   std::size_t available = file_.Available();
   const char* cr = available > 0
@@ -76,16 +74,14 @@ std::string_view LineReader::ReadLine(char (&buffer)[Str255::kCapacity]) {
     const char* ctrl_z = CtrlZFrom(data);
     if (ctrl_z == nullptr || ctrl_z > cr) {
       std::size_t span = static_cast<std::size_t>(cr - data);
-      std::size_t kept = span < sizeof buffer ? span : sizeof buffer;
-      std::memcpy(buffer, data, kept);
       file_.Consume(span + 1 + (cr[1] == kLF ? 1 : 0));
-      return std::string_view(buffer, kept);
+      return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
     }
   }
   bool ended = false;
   bool took_any = false;
-  std::size_t kept = Take(buffer, sizeof buffer, &ended, &took_any, nullptr);
-  return std::string_view(buffer, kept);
+  std::size_t kept = Take(scratch, sizeof scratch, &ended, &took_any, nullptr);
+  return std::string_view(scratch, kept);
 }
 
 void LineReader::ReadLine(Str255& line) {

@@ -36,8 +36,10 @@ class LineReader {
   // of the text `line` becomes empty.
   void ReadLine(Str255& line);
 
-  // As ReadLine, into buffer[0 .. 255); returns the line as a view of the buffer.
-  std::string_view ReadLine(char (&buffer)[Str255::kCapacity]);
+  // As ReadLine, but the line is returned as a view: of the file's own buffer when the line
+  // lies whole in it (no copy), else of `scratch`, where its bytes are gathered. The view is
+  // valid until the next read from the file.
+  std::string_view ReadLine(char (&scratch)[Str255::kCapacity]);
 
   // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
   // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
@@ -53,7 +55,14 @@ class LineReader {
 
   // The first Ctrl-Z in the file's window at or after `from`, or nullptr. The window is
   // searched once per fill, not once per line.
-  const char* CtrlZFrom(const char* from);
+  const char* CtrlZFrom(const char* from) {
+    if (scanned_fill_ == file_.FillCount() &&
+        (first_ctrl_z_ == nullptr || first_ctrl_z_ >= from)) {
+      return first_ctrl_z_;
+    }
+    return ScanCtrlZ(from);
+  }
+  const char* ScanCtrlZ(const char* from);
 
   InputFile& file_;
   std::uint64_t scanned_fill_ = ~std::uint64_t{0};

@@ -18,7 +18,9 @@ ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSi
 
 // The record-boundary test, then the reader of `type`: a line of fewer than 4 bytes ends a
 // record that holds A1, T1, PB or DE text (the line is not examined further); any other line
-// goes to the reader. The line is the reader's own: nothing it does reaches the caller.
+// goes to the reader. The reader sees the line read-only, so nothing it does reaches the
+// caller. The line may be a view of the input's buffer: a reader that reads more input
+// itself (an abstract) must be done with the line before it does.
 void ConvertLine(ConversionState& state, InputType type, std::string_view line);
 
 // Reads the next input line into LongLineBuffer (its first 1024 bytes, then a zero byte).
