@@ -27,6 +27,31 @@ constexpr std::size_t kFatalTextWidth = 80;
 
 }  // namespace
 
+int LabelField(std::string_view line) {
+  // Most lines of a ZEX file are field lines, so the test is done on the two code bytes
+  // directly instead of comparing against each of the sixteen labels in turn.
+  if (line.size() < zex::kLabelLength || line[2] != ':' || line[3] != ' ') return -1;
+  const char second = line[1];
+  switch (line[0]) {
+    case 'A':
+      return second == '1' ? zex::kA1 : second == '2' ? zex::kA2 : -1;
+    case 'T':
+      return second == '1' ? zex::kT1 : second == '2' ? zex::kT2 : second == '3' ? zex::kT3 : -1;
+    case 'P':
+      return second == 'B' ? zex::kPB : second == '2' ? zex::kP2 : -1;
+    case 'C':
+      return second == 'L' ? zex::kCL : -1;
+    case 'S':
+      return second == 'U' ? zex::kSU : -1;
+    case 'D':
+      return second == 'E' ? zex::kDE : -1;
+    case 'N':
+      return second >= '1' && second <= '6' ? zex::kN1 + (second - '1') : -1;
+    default:
+      return -1;
+  }
+}
+
 void ShowStarMark() { con_write("*"); }
 void ShowNoMark() {}
 
@@ -41,16 +66,15 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark m
   ClearFields(s.fields);
 
   LineReader reader(zex);
-  Str255 line;
+  char line[Str255::kCapacity];  // the current line: its first 255 bytes
   if (!reader.AtEnd()) reader.ReadLine(line);  // the first line is never examined
   while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    std::string_view text = line.view();
+    const std::string_view text = reader.ReadLine(line);
     if (zex::IsSeparator(text)) {
       StoreRecord();
       continue;
     }
-    int field = zex::LabelAt(text);
+    const int field = LabelField(text);
     if (field >= 0) s.fields.Set(static_cast<zex::Field>(field), text.substr(zex::kLabelLength));
   }
   // Field lines after the last separator stay in the buffers and are dropped.

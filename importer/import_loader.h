@@ -12,6 +12,7 @@
 // is read as its first 255 bytes.
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/text_file.h"
 #include "fileblock/engine.h"
@@ -42,6 +43,10 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
 // ProgramExit{1}; the records stored before stay, and the database is closed by the
 // engine's exit step.
 void StoreRecord();
+
+// The field a line feeds: the field whose label (two code bytes, colon, blank) begins the
+// line, case exact, or -1. The same answer as zex::LabelAt.
+int LabelField(std::string_view line);
 
 // The loader's program-wide state (read by tests after a run).
 const FieldBuffers& LoaderFields();

@@ -228,3 +228,24 @@ TEST_F(LoaderTest, ReadFailureIsARunTimeError) {
 
 }  // namespace
 }  // namespace zelk::importer
+
+namespace zelk::importer {
+namespace {
+
+TEST(LabelFieldTest, AgreesWithTheLabelTableForEveryTwoByteCode) {
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (const char* tail : {": x", ": ", ":x", " : ", ":"}) {
+        std::string line{static_cast<char>(a), static_cast<char>(b)};
+        line += tail;
+        ASSERT_EQ(LabelField(line), zex::LabelAt(line)) << a << " " << b << " '" << tail << "'";
+      }
+    }
+  }
+  EXPECT_EQ(LabelField("N6: x"), zex::kN6);
+  EXPECT_EQ(LabelField("N7: x"), -1);
+  EXPECT_EQ(LabelField("A1"), -1);
+}
+
+}  // namespace
+}  // namespace zelk::importer

@@ -4,6 +4,14 @@
 
 namespace zelk::importer {
 
+void FieldBuffers::Set(zex::Field f, std::string_view text) {
+  const auto i = static_cast<std::size_t>(f);
+  const std::size_t cap = zex::Info(f).capacity;
+  const std::size_t n = text.size() < cap ? text.size() : cap;
+  if (n != 0) std::memcpy(texts_[i].data(), text.data(), n);
+  lengths_[i] = static_cast<std::uint8_t>(n);
+}
+
 void ClearFields(FieldBuffers& fields) { fields.ClearAll(); }
 
 void BuildRecord(const FieldBuffers& fields, ReferenceRecord& record) {

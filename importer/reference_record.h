@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/short_string.h"
 #include "common/zex_format.h"
 
 namespace zelk::importer {
@@ -89,20 +88,21 @@ struct ReferenceRecord {
 // the stored slots (so nothing longer can ever reach a slot).
 class FieldBuffers {
  public:
+  static constexpr std::size_t kWidest = 70;
+
   // Replaces the text of field `f`, cut to its capacity.
-  void Set(zex::Field f, std::string_view text) {
-    std::size_t cap = zex::Info(f).capacity;
-    auto& slot = texts_[static_cast<std::size_t>(f)];
-    slot = text.substr(0, text.size() < cap ? text.size() : cap);
+  void Set(zex::Field f, std::string_view text);
+  std::string_view Get(zex::Field f) const {
+    const auto i = static_cast<std::size_t>(f);
+    return std::string_view(texts_[i].data(), lengths_[i]);
   }
-  std::string_view Get(zex::Field f) const { return texts_[static_cast<std::size_t>(f)].view(); }
-  void ClearAll() {
-    for (auto& t : texts_) t.clear();
-  }
+  void ClearAll() { lengths_.fill(0); }
 
  private:
-  // Every buffer is 70 bytes wide; Set keeps CL, SU and DE to 40, 30 and 60.
-  std::array<ShortString<70>, zex::kFieldCount> texts_{};
+  // Sixteen length-prefixed texts; every buffer is 70 bytes wide and Set keeps CL, SU and
+  // DE to 40, 30 and 60, so nothing longer than its slot can reach the record.
+  std::array<std::uint8_t, zex::kFieldCount> lengths_{};
+  std::array<std::array<char, kWidest>, zex::kFieldCount> texts_{};
 };
 
 // Makes all sixteen field buffers empty.
