@@ -1,0 +1,92 @@
+// The engine over real files in a scratch directory.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fileblock/engine_test_support.h"
+
+namespace zelk::fileblock {
+namespace {
+
+class PosixEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelk-engine-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    SetFileLayer(nullptr);
+    SetHeapCapacity(kDefaultHeapCapacity);
+    InitEngine();
+  }
+  void TearDown() override {
+    CloseAllFileblocks();
+    InitEngine();
+    const std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::vector<std::uint8_t> Read(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const {
+    return access((dir_ + "/" + name).c_str(), F_OK) == 0;
+  }
+  std::string dir_;
+};
+
+TEST_F(PosixEngineTest, CreateAddCloseOnDisk) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, dir_ + "/DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  CloseAllFileblocks();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(Read("DEMO.DAT"), ExpectedNewDat());
+  EXPECT_EQ(Read("DEMO.IX"), ExpectedNewIx());
+  EXPECT_TRUE(EngineFileExists(DataFileName(dir_ + "/demo")));
+
+  // Opened under another letter case, the existing files are used.
+  OpenFileblock(fb, dir_ + "/demo");
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  std::vector<std::uint8_t> record(1071, 0x61);
+  RecordNumber n = 0;
+  AddRecord(fb, n, record.data(), record.size());
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(Read("DEMO.DAT")[20], 1);
+  CloseFileblock(fb);
+  ASSERT_TRUE(EngineOK);
+  EXPECT_FALSE(Exists("demo.DAT")) << "no second file under the other spelling";
+  auto expected = ExpectedNewDat();
+  expected[8] = 1;
+  expected.resize(2 * 1071, 0x61);
+  EXPECT_EQ(Read("DEMO.DAT"), expected);
+}
+
+TEST_F(PosixEngineTest, DialogFileUnderAnotherCaseIsReplayedAndErased) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, dir_ + "/DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  CloseAllFileblocks();
+  { std::ofstream(dir_ + "/demo.dia", std::ios::binary) << std::string("\0\xD0\x07", 3); }
+  OpenFileblock(fb, dir_ + "/DEMO");
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_FALSE(Exists("demo.dia"));
+  CloseFileblock(fb);
+  EXPECT_EQ(Read("DEMO.DAT"), ExpectedNewDat());
+}
+
+TEST_F(PosixEngineTest, MissingDirectoryAndMissingDatabase) {
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, dir_ + "/nodir/DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_EQ(EngineStatus, kInvalidPathName);
+  OpenFileblock(fb, dir_ + "/NONE");
+  EXPECT_EQ(EngineStatus, kFileNotFound);
+  EXPECT_FALSE(EngineFileExists(dir_ + "/NONE.DAT"));
+}
+
+}  // namespace
+}  // namespace zelk::fileblock
