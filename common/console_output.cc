@@ -57,6 +57,8 @@ void LineFeed() {
 }  // namespace
 
 void con_write(std::string_view text) {
+  // A pending break ends the run before this text appears, as DOS's console did.
+  con_check_break();
   auto& s = g_console;
   auto& screen = s.screen;
   const ConArea& a = s.area;

@@ -33,38 +33,27 @@ void InstallFatalSignals() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
 }
 
-void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+void PrintLine(std::FILE* out, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
 }
 
 }  // namespace
 
-int RunProgram(const std::function<void()>& body) {
-  InstallBreakSignals();  // before curses starts, so that it leaves these signals to us
-  std::string error;
-  std::unique_ptr<platform::Terminal> terminal =
-      platform::StartNcursesTerminal(&BreakRequested, &error);
-  if (terminal == nullptr) {
-    std::fprintf(stderr, "This program needs a terminal: %s.\n", error.c_str());
-    return 1;
-  }
-  platform::SystemClock clock;
-  con_bind(terminal.get(), &clock);
-  g_live_terminal = terminal.get();
-  InstallFatalSignals();
-
+int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
+                 const std::function<void()>& body, std::FILE* out) {
+  con_bind(&terminal, &clock);
   // Steps run latest first: the terminal is given back, then the last screen is printed.
-  AddExitStep([] {
+  AddExitStep([out] {
     std::string text = platform::ScreenAsText(con_screen());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
   });
   AddExitStep([&terminal] {
     con_flush();
-    g_live_terminal = nullptr;
-    terminal->Restore();
+    if (g_live_terminal == &terminal) g_live_terminal = nullptr;
+    terminal.Restore();
   });
 
   int code = 0;
@@ -85,9 +74,24 @@ int RunProgram(const std::function<void()>& body) {
     code = 1;
   }
   RunExitSteps();
-  if (!report.empty()) PrintLine(report);
+  if (!report.empty()) PrintLine(out, report);
   con_bind(nullptr, nullptr);
   return code;
+}
+
+int RunProgram(const std::function<void()>& body) {
+  InstallBreakSignals();  // before curses starts, so that it leaves these signals to us
+  std::string error;
+  std::unique_ptr<platform::Terminal> terminal =
+      platform::StartNcursesTerminal(&BreakRequested, &error);
+  if (terminal == nullptr) {
+    std::fprintf(stderr, "This program needs a terminal: %s.\n", error.c_str());
+    return 1;
+  }
+  platform::SystemClock clock;
+  g_live_terminal = terminal.get();
+  InstallFatalSignals();
+  return RunProgramOn(*terminal, clock, body, stdout);
 }
 
 }  // namespace zelk

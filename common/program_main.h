@@ -1,7 +1,10 @@
 #ifndef ZELK_COMMON_PROGRAM_MAIN_H_
 #define ZELK_COMMON_PROGRAM_MAIN_H_
 
+#include <cstdio>
 #include <functional>
+
+#include "platform/terminal.h"
 
 namespace zelk {
 
@@ -17,6 +20,12 @@ namespace zelk {
 //   on every way out.
 // Without a usable terminal it prints why and returns 1 without running `body`.
 int RunProgram(const std::function<void()>& body);
+
+// RunProgram's work on a terminal and clock the caller has started, printing the last screen
+// and any report to `out` (the user's terminal is standard output). The break signals are
+// the caller's. Tests run it on the fake terminal.
+int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
+                 const std::function<void()>& body, std::FILE* out);
 
 }  // namespace zelk
 
