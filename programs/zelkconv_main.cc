@@ -1,6 +1,6 @@
-#include <cstdio>
+// zelkconv: converts literature-service downloads into ZEX import text.
 
-int main() {
-  std::puts("zelkconv: the screens of this program are not built yet.");
-  return 0;
-}
+#include "common/program_main.h"
+#include "converter/front_end.h"
+
+int main() { return zelk::RunProgram(zelk::converter::RunZelkconv); }

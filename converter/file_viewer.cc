@@ -1,0 +1,49 @@
+#include "converter/file_viewer.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "common/console.h"
+#include "common/window_kit.h"
+#include "converter/front_end_state.h"
+#include "converter/pick_file.h"
+#include "uikit/browse_window.h"
+
+namespace zelk::converter {
+
+const std::string_view kViewerKeyLine =
+    " F5 = Toggle ZOOM   PgUp/PgDn      CTRL PgUp/PgDn - top/bottom      ESC = Close ";
+
+void ViewFile() {
+  FrontEndState& state = TheFrontEnd();
+  state.ViewFileName = PickFile("*.DOC *.TXT *.ZEX *.", " Select file to view ");
+  if (FileExists(state.ViewFileName)) {
+    win_put_text(25, 1, kViewerKeyLine, 0x30);
+    BrowseFile(state.ViewFileName, 3);
+  }
+  RestoreBottomRow();
+}
+
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  struct stat info {};
+  if (stat(std::string(name).c_str(), &info) != 0) return false;
+  return !S_ISDIR(info.st_mode);
+}
+
+void BrowseFile(std::string_view name, int mode) {
+  uikit::BrowseWindow browse;
+  browse.LoadFile(std::string(name));
+  if (con_colour_display() && mode != 7) {
+    browse.SetColours({0x17, 0x17, 0x1F, 0x1F});
+  } else {
+    browse.SetColours({0x07, 0x0F, 0x0F, 0x70});
+  }
+  browse.SetCoords(3, 2, 77, 22);
+  browse.SetFrameStyle(3);
+  browse.Run();
+  browse.Remove();
+}
+
+}  // namespace zelk::converter

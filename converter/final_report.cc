@@ -1,0 +1,65 @@
+#include "converter/final_report.h"
+
+#include "common/console.h"
+#include "common/cp437_case.h"
+#include "common/program_exit.h"
+#include "converter/front_end_state.h"
+
+namespace zelk::converter {
+namespace {
+
+// `left`, then blanks up to `column` - 1, then `right`.
+std::string Padded(std::string_view left, int column, std::string_view right) {
+  std::string line(left);
+  if (static_cast<int>(line.size()) < column - 1) line.resize(static_cast<std::size_t>(column - 1), ' ');
+  line += right;
+  return line;
+}
+
+}  // namespace
+
+std::string QuitLine() { return Padded("ZELKCONV 2.0", 34, kMakerNotice); }
+
+std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
+  const std::string rule(78, '\xCD');
+  std::string subject = facts.subject.empty() ? std::string("None.") : std::string(facts.subject);
+  int notice_column = 78 - static_cast<int>(kMakerNotice.size()) + 1;
+  return {
+      rule,
+      Padded("ZELKCONV \xB3\xB3 Final Report", notice_column, kMakerNotice),
+      rule,
+      "",
+      "           ZEX file is now ready for import into a ZELK database.",
+      "",
+      "",
+      "                 Input file type: " + std::string(facts.input_type),
+      " Lines processed from input file: " + std::to_string(facts.line_count),
+      "    Subject field in each record: " + subject,
+      "                   Original file: " + UpperCp437(facts.input_file_name),
+      "            New ZELK import file: " + UpperCp437(facts.output_file_name),
+      "  Records written to import file: " + std::to_string(facts.records_written),
+      "",
+      "",
+      "Contents of ZEX file may be added to ZELK via the ASCII Import option on",
+      "the Maintenance sub-menu. If you are using the shareware version of ZELK,",
+      "you'll need the utility program ZELKLOAD.EXE to import any ZEX file.",
+      "",
+  };
+}
+
+void ShowFinalReport(const ConversionResult& result) {
+  FrontEndState& state = TheFrontEnd();
+  CloseWindows(state.OpenWindowCount);
+  state.OpenWindowCount = 0;
+  con_clear();
+  con_cursor_normal();
+  if (state.SubjectText.empty()) state.SubjectText = "None.";
+  FinalReportFacts facts{state.InputType.view(),     result.line_count,
+                         state.SubjectText.view(),   state.InputFileName.view(),
+                         state.OutputFileName.view(), result.records_written};
+  for (const std::string& line : FinalReportLines(facts)) con_write_line(line);
+  con_cursor_normal();
+  throw ProgramExit{0};
+}
+
+}  // namespace zelk::converter

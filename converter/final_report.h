@@ -1,0 +1,38 @@
+#ifndef ZELK_CONVERTER_FINAL_REPORT_H_
+#define ZELK_CONVERTER_FINAL_REPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/conversion.h"
+
+namespace zelk::converter {
+
+// The maker's notice of the quit line and the report banner.
+inline constexpr std::string_view kMakerNotice = "Quorvel Software";
+
+// The line written when the user quits from the menu: "ZELKCONV 2.0", blanks, and the
+// maker's notice from column 34.
+std::string QuitLine();
+
+struct FinalReportFacts {
+  std::string_view input_type;
+  std::int32_t line_count;
+  std::string_view subject;  // empty: "None."
+  std::string_view input_file_name;
+  std::string_view output_file_name;
+  std::uint32_t records_written;
+};
+
+// The 19 lines of the final report, without line ends.
+std::vector<std::string> FinalReportLines(const FinalReportFacts& facts);
+
+// Closes the screens' windows, clears the screen, writes the final report of a finished
+// conversion on standard output and ends the program with exit code 0.
+[[noreturn]] void ShowFinalReport(const ConversionResult& result);
+
+}  // namespace zelk::converter
+
+#endif  // ZELK_CONVERTER_FINAL_REPORT_H_

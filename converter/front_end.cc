@@ -1,0 +1,143 @@
+#include "converter/front_end.h"
+
+#include <charconv>
+#include <string>
+
+#include "common/console.h"
+#include "common/window_kit.h"
+#include "converter/file_viewer.h"
+#include "converter/final_report.h"
+#include "converter/force_extension.h"
+#include "converter/form_editor.h"
+#include "converter/front_end_state.h"
+#include "converter/menu_screen.h"
+#include "converter/pick_file.h"
+
+namespace zelk::converter {
+namespace {
+
+constexpr std::uint8_t kInfoAttr = 0x30;   // black on cyan
+constexpr std::uint8_t kTitleAttr = 0x31;  // blue on cyan
+constexpr std::uint8_t kStatusAttr = 0x4F; // white on red
+const std::string kBlankRow(70, ' ');
+
+// The one-field forms of the prompts window: Esc refused, any character taken, the field
+// starting empty and trimmed afterwards.
+void RunEntryField(int column, int row, int width) {
+  FrontEndState& state = TheFrontEnd();
+  BeginForm(0x70, 0x1F, ' ', false);
+  AddField(column, row, width, 3, state.EntryBuffer, 'L');
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+}
+
+}  // namespace
+
+void ShowIntro() {
+  con_fill(1, 1, 80, 25, 177, 0x0F);
+  OpenFrontEndWindow(3, 4, 9, 74, kInfoAttr);
+  win_title(1, kTitleAttr, " ZELKCONV 2.0 ");
+  win_title(3, kTitleAttr, " For ZELK 5.40 or later ");
+  win_write_centred(2, "Use this utility to convert data retrieved from CD-ROM systems.");
+  win_write_centred(3, "After the conversion process is complete, you may import the");
+  win_write_centred(4, "the resulting ZEX file directly into a ZELK database.");
+  win_write_centred(6, "Begin by selecting type of input file to process. Press highlighted");
+  win_write_centred(7, "letter associated with choice or double-click left mouse button.");
+}
+
+void AskOutputName() {
+  FrontEndState& state = TheFrontEnd();
+  do {
+    win_write(4, 2, kBlankRow);
+    win_write(4, 2, "Name for Output File (ZEX extension automatic): ");
+    RunEntryField(53, 20, 8);
+    state.OutputFileName = state.EntryBuffer;
+  } while (state.OutputFileName.empty());
+  state.OutputFileName = ForceExtension(state.OutputFileName, "ZEX");
+}
+
+void AskSubject() {
+  FrontEndState& state = TheFrontEnd();
+  win_write(2, 2, kBlankRow);
+  win_write(3, 2, kBlankRow);
+  win_write(4, 2, kBlankRow);
+  win_write(2, 2, "You may enter a SUBJECT field in the box below. The text will appear");
+  win_write(3, 2, "exactly as typed in ALL records. Press return now for no subject.");
+  win_write(5, 2, "SUBJECT? ");
+  RunEntryField(14, 21, 30);
+  state.SubjectText = state.EntryBuffer;
+}
+
+void ChooseFiles() {
+  FrontEndState& state = TheFrontEnd();
+  CloseFrontEndWindow();  // the intro
+  state.InputFileName = PickFile("*.DOC *.TXT *.PRN *.OUT *.", " Select Input File ");
+  RestoreBottomRow();
+  if (state.InputFileName.empty()) {
+    EndWithLine("ZELKCONV.  Execution halted. No input file selected.");
+  }
+
+  OpenFrontEndWindow(4, 4, 9, 74, kInfoAttr);
+  win_title(1, kTitleAttr, " ZELKCONV ");
+  win_title(3, kTitleAttr, " Quorvel Software ");
+  win_write_centred(2, "You must now give a name to your output (ZEX) file.  ZELKCONV will");
+  win_write_centred(3, "force the ZEX extension on this file; thus you need only enter up");
+  win_write_centred(4, "to an eight letter filename. You will then have the option of adding");
+  win_write_centred(5, "a subject field to all records created during this session.");
+  win_write_centred(7, "To skip adding a subject, simply press return at SUBJECT? prompt");
+
+  OpenFrontEndWindow(16, 3, 8, 75, kInfoAttr);
+  Str255 processed("[");
+  processed += state.InputType;
+  processed += "] File to be processed: ";
+  processed += state.InputFileName;
+  win_write(2, 2, processed);
+
+  AskOutputName();
+  AskSubject();
+
+  OpenConversionFiles(state.InputFileName.str(), state.OutputFileName.str());
+  CloseFrontEndWindow();  // the prompts
+}
+
+StatusWindow::StatusWindow() {
+  OpenFrontEndWindow(18, 4, 3, 30, kStatusAttr);
+  win_write(1, 1, "Processing line: ");
+  con_cursor_hidden();
+}
+
+void StatusWindow::ShowLineCount(std::int32_t line_count) {
+  char digits[16];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, line_count);
+  win_write(1, 19, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void RunZelkconv() {
+  con_init();
+  win_init();
+  BeginForm();
+  con_clear();
+  FrontEndState& state = TheFrontEnd();
+  state = FrontEndState{};
+  StartConversion("");
+
+  ShowIntro();
+  for (;;) {
+    int item = RunInputTypeMenu();
+    if (item == kMenuView) {
+      ViewFile();
+      continue;
+    }
+    if (item == kMenuQuit) EndWithLine(QuitLine());
+    state.InputType = InputTypeOfItem(item);
+    break;
+  }
+  ChooseFiles();
+
+  StartConversion(state.SubjectText);
+  StatusWindow status;
+  ConversionResult result = RunConversion(state.InputType, status);
+  ShowFinalReport(result);
+}
+
+}  // namespace zelk::converter

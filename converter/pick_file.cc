@@ -1,0 +1,35 @@
+#include "converter/pick_file.h"
+
+#include <string>
+
+#include "common/window_kit.h"
+#include "converter/front_end_state.h"
+#include "uikit/dir_window.h"
+
+namespace zelk::converter {
+
+const std::string_view kPickFileKeyLine =
+    " \x1B\x18\x19\x1A = move highlight bar     Esc = exit     Return/Double Click = select file ";
+
+Str255 PickFile(std::string_view masks, std::string_view title) {
+  uikit::DirWindow dir;
+  dir.SetColours({0x17, 0x17, 0x1F, 0x1F});
+  dir.SetCoords(4, 3, 78, 20);
+  dir.SetFrameStyle(3);
+  win_put_text(25, 1, kPickFileKeyLine, 0x30);
+  dir.SetMasks(masks, 0x2E);
+  dir.SetTitle(title);
+  dir.SortByName();
+  dir.SetTagging(false);
+  dir.Run();
+  dir.Remove();
+  Str255 name(dir.ChosenName());
+  int key = dir.LastKey();
+  if (key == 27 || key == uikit::DirWindow::kCloseIconKey) {
+    RestoreBottomRow();
+    return Str255();
+  }
+  return name;
+}
+
+}  // namespace zelk::converter
