@@ -215,6 +215,76 @@ TEST(WindowKitTest, FramesAndShadowsCellByCell) {
   }
 }
 
+struct GeometryCase {
+  int top, left, height, width, shadow;
+  int pic_top, pic_left, pic_height, pic_width;  // the block to compare
+  const char* glyphs;
+};
+
+TEST(WindowKitTest, GeometriesAtTheEdgesAndTinyWindows) {
+  const GeometryCase cases[] = {
+      // Two cells square: corners only, the shadow beside and below.
+      {2, 2, 2, 2, 2, 1, 1, 4, 6,
+       "......\n"
+       ".┌┐...\n"
+       ".└┘...\n"
+       "......"},
+      // One interior cell.
+      {2, 2, 3, 3, 0, 1, 1, 5, 5,
+       ".....\n"
+       ".┌─┐.\n"
+       ".│ │.\n"
+       ".└─┘.\n"
+       "....."},
+      // One row: the top corners and line, no bottom.
+      {2, 2, 1, 5, 0, 1, 1, 3, 7,
+       ".......\n"
+       ".┌───┐.\n"
+       "......."},
+      // At the right edge: the shadow would lie off the screen.
+      {22, 75, 3, 6, 4, 21, 73, 5, 8,
+       "........\n"
+       "..┌────┐\n"
+       "..│    │\n"
+       "..└────┘\n"
+       "....████"},
+      // At the left edge with a left shadow: only the row below shows, from column 1.
+      {1, 1, 3, 6, 3, 1, 1, 5, 8,
+       "┌────┐..\n"
+       "│    │..\n"
+       "└────┘..\n"
+       "████....\n"
+       "........"},
+  };
+  for (const GeometryCase& c : cases) {
+    ConsoleTestScope scope;
+    FillBackground();
+    const platform::Screen before = con_screen();
+    win_open(c.top, c.left, c.height, c.width, kText, kFrame, 1, kShadow, c.shadow, 1);
+    EXPECT_EQ(Glyphs(c.pic_top, c.pic_left, c.pic_height, c.pic_width), c.glyphs)
+        << c.top << "," << c.left << " " << c.height << "x" << c.width;
+    win_close();
+    EXPECT_TRUE(con_screen().cells() == before.cells()) << c.top << "," << c.left;
+  }
+}
+
+TEST(WindowKitTest, FullScreenWindowWithShadow) {
+  ConsoleTestScope scope;
+  FillBackground();
+  const platform::Screen before = con_screen();
+  win_open(1, 1, 25, 80, kText, kFrame, 2, kShadow, 2, 1);
+  EXPECT_EQ(scope.At(1, 1).ch, 0xC9);
+  EXPECT_EQ(scope.At(80, 25).ch, 0xBC);
+  EXPECT_EQ(scope.At(80, 2).attr, kFrame);  // the shadow lies off the screen
+  ConArea a = con_area();
+  EXPECT_EQ(a.x1, 2);
+  EXPECT_EQ(a.y1, 2);
+  EXPECT_EQ(a.x2, 79);
+  EXPECT_EQ(a.y2, 24);
+  win_close();
+  EXPECT_TRUE(con_screen().cells() == before.cells());
+}
+
 TEST(WindowKitTest, OpenSetsTextAreaAttributeAndCursor) {
   ConsoleTestScope scope;
   win_open(3, 5, 6, 20, kText, kFrame, 1, kShadow, 2, 0);
