@@ -148,6 +148,14 @@ tm send-keys -t demo -l $'\e[[E'
 wait_for "Key code: 319 "
 tm send-keys -t demo -l $'\e[6;5~'
 wait_for "Key code: 374 "
+# xterm's terminfo names the modified keys (kNXT5, kPRV5, kLFT5): curses decodes them.
+start_demo TERM=xterm-256color
+tm send-keys -t demo Enter
+key_code C-PPage 388
+key_code C-NPage 374
+key_code C-Left 371
+key_code End 335
+key_code F10 324
 start_demo LC_ALL=C
 wait_for "Colour display: yes"
 tm send-keys -t demo -l "plain"
