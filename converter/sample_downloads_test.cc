@@ -1,5 +1,5 @@
 // Whole downloads from the shared sample folder, converted and compared with the ZEX files
-// kept in converter/testdata/medline (checked by hand against the conversion rules).
+// kept in converter/testdata/LAYOUT (checked by hand against the conversion rules).
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,20 @@ std::size_t CountLines(const std::string& dos) {
   return lines + (!dos.empty() && dos.back() != '\n' ? 1 : 0);
 }
 
-TEST(MedlineSamplesTest, ConvertedAsTheGoldenFiles) {
+struct Layout {
+  const char* folder;  // under the samples and under converter/testdata
+  const char* type;
+  int files;
+};
+
+class SampleDownloadsTest : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
+  const Layout layout = GetParam();
   const std::filesystem::path samples =
-      std::filesystem::path(ZELK_SHARED_TESTDATA) / "external" / "medline";
+      std::filesystem::path(ZELK_SHARED_TESTDATA) / "external" / layout.folder;
   const std::filesystem::path golden =
-      std::filesystem::path(ZELK_SOURCE_DIR) / "converter" / "testdata" / "medline";
+      std::filesystem::path(ZELK_SOURCE_DIR) / "converter" / "testdata" / layout.folder;
   if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no sample downloads";
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(golden)) {
@@ -54,17 +63,28 @@ TEST(MedlineSamplesTest, ConvertedAsTheGoldenFiles) {
     }
     std::string dos = ToDos(Slurp(input));
     ConversionResult result{};
-    std::string zex = ConvertBytes(dos, "MEDLINE", "", &result);
+    std::string zex = ConvertBytes(dos, layout.type, "", &result);
     EXPECT_EQ(zex, Slurp(entry.path())) << input_name;
-    EXPECT_EQ(static_cast<std::size_t>(result.line_count), CountLines(dos)) << input_name;
     std::size_t separators = 0;
     std::istringstream lines(zex);
     for (std::string line; std::getline(lines, line);) separators += line == "**\r";
     EXPECT_EQ(separators, result.records_written + 1) << input_name;
+    if (std::string_view(layout.type) == "MEDLINE") {
+      // No MEDLINE rule reads lines itself: every line is counted.
+      EXPECT_EQ(static_cast<std::size_t>(result.line_count), CountLines(dos)) << input_name;
+    }
     ++compared;
   }
-  EXPECT_EQ(compared, 9);
+  EXPECT_EQ(compared, layout.files);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SampleDownloadsTest,
+                         ::testing::Values(Layout{"medline", "MEDLINE", 9},
+                                           Layout{"eric", "ERIC", 2},
+                                           Layout{"psychinfo", "PSYCHINFO", 2}),
+                         [](const ::testing::TestParamInfo<Layout>& param) {
+                           return std::string(param.param.folder);
+                         });
 
 }  // namespace
 }  // namespace zelk::converter
