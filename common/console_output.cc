@@ -1,5 +1,7 @@
 // Screen output of the console: direct writes and standard output.
 
+#include <algorithm>
+
 #include "common/console_state.h"
 
 namespace zelk {
@@ -39,10 +41,14 @@ namespace {
 void ScrollArea() {
   auto& s = g_console;
   const ConArea& a = s.area;
+  // The area always lies on the screen (con_set_area checks it): rows are copied directly.
+  auto& cells = s.screen.cells();
+  const int width = a.x2 - a.x1 + 1;
   for (int row = a.y1; row < a.y2; ++row) {
-    for (int col = a.x1; col <= a.x2; ++col) s.screen.Put(col, row, s.screen.Get(col, row + 1));
+    const int to = (row - 1) * Screen::kCols + (a.x1 - 1);
+    std::copy_n(cells.begin() + to + Screen::kCols, width, cells.begin() + to);
   }
-  for (int col = a.x1; col <= a.x2; ++col) s.screen.Put(col, a.y2, Cell{' ', s.attr});
+  std::fill_n(cells.begin() + (a.y2 - 1) * Screen::kCols + (a.x1 - 1), width, Cell{' ', s.attr});
 }
 
 void LineFeed() {
