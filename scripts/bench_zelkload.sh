@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Loads one generated ZEX file of N records four ways, side by side in one run, in a scratch
+# directory, and prints the figures:
+#   1. zelkload_bench: the loader and the engine as zelkload runs them, without screens;
+#   2. plain_write_baseline: one write() of 1071 bytes per record;
+#   3. sqlite3: the same records inserted in one transaction, twice: through python3's module
+#      (one prepared statement, executemany) and through the sqlite3 command-line shell
+#      (a script of INSERT statements between BEGIN and COMMIT);
+#   4. the real zelkload in tmux at 80x25, from the Enter after the input name to its end.
+#   scripts/bench_zelkload.sh [BUILD_DIR] [N]     (defaults: build, 1000000)
+# ZELK_BENCH_NO_BUILD=1 uses the programs already built in BUILD_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+n=${2:-1000000}
+case $build in
+  /*) ;;
+  *) build=$(pwd)/$build ;;
+esac
+if [ -z "${ZELK_BENCH_NO_BUILD:-}" ]; then
+  if ! cmake --build "$build" --target zelkload zelkload_bench gen_zex plain_write_baseline \
+      >"${TMPDIR:-/tmp}/zelkload-bench-build.log" 2>&1; then
+    echo "build failed, see ${TMPDIR:-/tmp}/zelkload-bench-build.log" >&2
+    exit 1
+  fi
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelkload-bench.XXXXXX")
+server=zelkload-bench$$
+cleanup() {
+  tmux -L "$server" kill-server 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+cd "$scratch"
+
+"$build/bench/gen_zex" "$n" LOAD.ZEX
+zex_bytes=$(stat -c %s LOAD.ZEX)
+echo "ZEX file: $n records, $zex_bytes bytes"
+
+# 1. The benchmark (a fresh database, created by the run).
+bench=$("$build/bench/zelkload_bench" LOAD.ZEX BENCH)
+echo "$bench"
+bench_seconds=$(sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$bench")
+rm -f BENCH.DAT BENCH.IX
+
+# 2. The plain write loop.
+plain=$("$build/bench/plain_write_baseline" "$n" PLAIN.DAT)
+echo "$plain"
+rm -f PLAIN.DAT
+
+# 3. sqlite3: the records are parsed first, only the inserts and the commit are timed.
+sqlite=$(python3 - LOAD.ZEX <<'PY'
+import sqlite3, sys, time
+labels = ["A1", "A2", "T1", "T2", "T3", "PB", "P2", "CL", "SU", "DE",
+          "N1", "N2", "N3", "N4", "N5", "N6"]
+caps = {l: 70 for l in labels}
+caps.update({"CL": 40, "SU": 30, "DE": 60})
+index = {l + ": ": i for i, l in enumerate(labels)}
+rows, fields = [], [""] * 16
+with open(sys.argv[1], "rb") as f:
+    data = f.read().split(b"\x1a", 1)[0]
+lines = data.split(b"\r")
+for raw in lines[1:]:
+    line = raw[1:] if raw.startswith(b"\n") else raw
+    line = line[:255]
+    if b"**" in line:
+        rows.append(tuple(fields))
+        fields = [""] * 16
+        continue
+    i = index.get(line[:4].decode("latin-1"))
+    if i is not None:
+        fields[i] = line[4:4 + caps[labels[i]]].decode("latin-1")
+db = sqlite3.connect("SQLITE.DB", isolation_level=None)
+db.execute("PRAGMA journal_mode=DELETE")
+db.execute("CREATE TABLE refs (" + ", ".join(l.lower() + " TEXT" for l in labels) + ")")
+start = time.perf_counter()
+db.execute("BEGIN")
+db.executemany("INSERT INTO refs VALUES (" + ",".join("?" * 16) + ")", rows)
+db.execute("COMMIT")
+seconds = time.perf_counter() - start
+print("sqlite3 (python3, prepared statement): %d records in %.3f s: %.0f records/s"
+      % (len(rows), seconds, len(rows) / seconds))
+with open("INSERTS.SQL", "w", encoding="latin-1") as out:
+    out.write("CREATE TABLE refs (" + ", ".join(l.lower() + " TEXT" for l in labels) + ");\n")
+    out.write("BEGIN;\n")
+    for row in rows:
+        out.write("INSERT INTO refs VALUES (" +
+                  ",".join("'" + v.replace("'", "''") + "'" for v in row) + ");\n")
+    out.write("COMMIT;\n")
+PY
+)
+echo "$sqlite"
+rm -f SQLITE.DB
+sqlite_cli="sqlite3 (shell): skipped (sqlite3 missing)"
+if command -v sqlite3 >/dev/null; then
+  cli_start=$(date +%s.%N)
+  sqlite3 SQLITE.DB < INSERTS.SQL
+  cli_end=$(date +%s.%N)
+  sqlite_cli=$(awk -v s="$cli_start" -v e="$cli_end" -v n="$n" 'BEGIN {
+    printf "sqlite3 (shell, INSERT script): %d records in %.3f s: %.0f records/s", n, e - s, n / (e - s) }')
+fi
+echo "$sqlite_cli"
+rm -f SQLITE.DB INSERTS.SQL
+
+# 4. The real program in tmux.
+real="zelkload in tmux: skipped (tmux missing)"
+if command -v tmux >/dev/null; then
+  tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
+    "cd '$scratch' && /usr/bin/time -f %M -o rss '$build/zelkload'; date +%s.%N > end"
+  wait_for() {
+    for _ in $(seq 1 600); do
+      if tmux -L "$server" capture-pane -p | grep -qF "$1"; then return 0; fi
+      sleep 0.05
+    done
+    echo "timed out waiting for: $1" >&2
+    exit 1
+  }
+  wait_for "Your choice (V B or Q)?"
+  tmux -L "$server" send-keys b
+  wait_for "Database (up to 8"
+  tmux -L "$server" send-keys REAL Enter
+  wait_for "Press Q to Quit...any other key"
+  tmux -L "$server" send-keys y
+  wait_for "Enter name of file to process"
+  tmux -L "$server" send-keys -l LOAD.ZEX
+  start=$(date +%s.%N)
+  tmux -L "$server" send-keys Enter
+  for _ in $(seq 1 6000); do
+    [ -s end ] && break
+    sleep 0.02
+  done
+  [ -s end ] || { echo "zelkload did not finish" >&2; exit 1; }
+  end=$(cat end)
+  real_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+  stored=$(python3 -c "import struct,sys; print(struct.unpack('<i', open('REAL.DAT','rb').read(12)[8:12])[0])")
+  real="zelkload in tmux: $stored records in $real_seconds s: $(awk -v n="$stored" -v s="$real_seconds" 'BEGIN { printf "%.0f", n / s }') records/s, max_rss_kb $(cat rss)"
+fi
+echo "$real"
+
+rate() { sed -E 's/.*: ([0-9]+) records\/s.*/\1/' <<<"$1"; }
+b=$(rate "$bench")
+p=$(rate "$plain")
+s=$(rate "$sqlite")
+awk -v b="$b" -v p="$p" -v s="$s" 'BEGIN {
+  printf "plain write / bench: %.2fx   bench / sqlite3 (python3): %.2fx\n", p / b, b / s }'
+if [[ $sqlite_cli == *records/s* ]]; then
+  c=$(rate "$sqlite_cli")
+  awk -v b="$b" -v c="$c" 'BEGIN { printf "bench / sqlite3 (shell): %.2fx\n", b / c }'
+fi
+if [ -n "${real_seconds:-}" ]; then
+  awk -v r="$real_seconds" -v b="$bench_seconds" 'BEGIN { printf "zelkload / bench time: %.2fx\n", r / b }'
+fi
