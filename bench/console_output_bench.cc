@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
   std::printf("line counter: %ld win_write calls in %.3f s = %.1f ns/call (snprintf included), %ld frames\n",
               calls, counter_s, counter_s * 1e9 / static_cast<double>(calls), counter_frames);
 
+  start = std::chrono::steady_clock::now();
+  for (long i = 1; i <= calls; ++i) zelk::win_write(3, 2, "12345678");
+  double plain_s = Seconds(start);
+  std::printf("fixed text: %ld win_write calls in %.3f s = %.1f ns/call\n", calls, plain_s,
+              plain_s * 1e9 / static_cast<double>(calls));
+
   zelk::win_close();
   long stars = calls / 20;
   start = std::chrono::steady_clock::now();
