@@ -73,12 +73,13 @@ int main(int argc, char** argv) {
               plain_s * 1e9 / static_cast<double>(calls));
 
   zelk::win_close();
+  long frames_before_stars = term.frames;
   long stars = calls / 20;
   start = std::chrono::steady_clock::now();
   for (long i = 0; i < stars; ++i) zelk::con_write("*");
   double stars_s = Seconds(start);
   std::printf("standard output: %ld con_write(\"*\") in %.3f s = %.1f ns/call, %ld frames\n", stars,
-              stars_s, stars_s * 1e9 / static_cast<double>(stars), term.frames - counter_frames);
+              stars_s, stars_s * 1e9 / static_cast<double>(stars), term.frames - frames_before_stars);
   zelk::con_bind(nullptr, nullptr);
   return 0;
 }
