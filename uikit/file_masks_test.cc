@@ -1,0 +1,105 @@
+#include "uikit/file_masks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zelk::uikit {
+namespace {
+
+TEST(FileMasksTest, MasksMatchLikeDos) {
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.TXT", "notes.txt", true},
+      {"*.TXT", "NOTES.TXT", true},
+      {"*.txt", "Notes.TxT", true},
+      {"*.TXT", "notes.txt.bak", false},
+      {"*.TXT", "notes.text", false},
+      {"*.TXT", "notes", false},
+      {"*.", "notes", true},
+      {"*.", "notes.", true},
+      {"*.", "notes.txt", false},
+      {"*.", ".profile", true},  // a leading dot starts no extension
+      {"*.TXT", ".hidden.txt", true},
+      {"*.ZEX", "archive.tar.zex", true},
+      {"N?TES.*", "notes.doc", true},
+      {"N?TES.*", "nootes.doc", false},
+      {"*.*", "anything", true},
+      {"*", "a.b", true},
+      {"", "a", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesMask(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
+  }
+  EXPECT_TRUE(MatchesAnyMask("*.DOC *.TXT *.PRN *.OUT *.", "a.out"));
+  EXPECT_TRUE(MatchesAnyMask("*.DOC *.TXT *.PRN *.OUT *.", "README"));
+  EXPECT_FALSE(MatchesAnyMask("*.DOC *.TXT *.PRN *.OUT *.", "out.zex"));
+  EXPECT_FALSE(MatchesAnyMask("  ", "a"));
+}
+
+TEST(FileMasksTest, OrderIsBaseNameThenExtensionIgnoringCase) {
+  std::vector<std::string> names = {"b.txt", "A.txt", "a.doc", "ab", "a", "a.TXT", "B.DOC"};
+  std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
+    return NameLess(x, y);
+  });
+  // "a" < "a.doc" < "A.txt"/"a.TXT" (same ignoring case: bytes decide) < "ab" < "B.DOC" < "b.txt"
+  const std::vector<std::string> expected = {"a", "a.doc", "A.txt", "a.TXT", "ab", "B.DOC", "b.txt"};
+  EXPECT_EQ(names, expected);
+  // Base name first: "ab.a" comes after "a.z" although 'b' > '.'.
+  EXPECT_TRUE(NameLess("a.z", "ab.a"));
+  EXPECT_FALSE(NameLess("ab.a", "a.z"));
+}
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelk-masks-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Touch(const std::string& name, const std::string& text = "x") {
+    std::ofstream(dir_ + "/" + name) << text;
+  }
+  std::string dir_;
+};
+
+using ListMatchingFilesTest = TempDir;
+
+TEST_F(ListMatchingFilesTest, HiddenFilesListedDirectoriesNotSorted) {
+  Touch("notes.txt");
+  Touch("Zeta.TXT");
+  Touch(".secret.txt");
+  Touch("README");
+  Touch("report.zex");
+  Touch("data.doc", "12345");
+  std::filesystem::create_directory(dir_ + "/folder.txt");
+  std::filesystem::create_directory(dir_ + "/plain");
+  std::vector<FileEntry> files = ListMatchingFiles(dir_, "*.DOC *.TXT *.PRN *.OUT *.");
+  std::vector<std::string> names;
+  for (const FileEntry& f : files) names.push_back(f.name);
+  const std::vector<std::string> expected = {".secret.txt", "data.doc", "notes.txt", "README",
+                                             "Zeta.TXT"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(files[1].size, 5);
+}
+
+TEST_F(ListMatchingFilesTest, EmptyAndMissingDirectories) {
+  Touch("only.zex");
+  EXPECT_TRUE(ListMatchingFiles(dir_, "*.TXT").empty());
+  EXPECT_TRUE(ListMatchingFiles(dir_ + "/missing", "*.*").empty());
+}
+
+}  // namespace
+}  // namespace zelk::uikit

@@ -1,0 +1,120 @@
+#include "uikit/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "uikit/testing/temp_dir.h"
+
+namespace zelk::uikit {
+namespace {
+
+using testing::TempDirScope;
+
+std::vector<std::string> AllLines(LineIndex& index) {
+  std::vector<std::string> lines;
+  std::string text;
+  for (std::int64_t n = 0; index.Line(n, &text); ++n) lines.push_back(text);
+  return lines;
+}
+
+TEST(LineIndexTest, DosLineRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", {}},
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo", {"one", "two"}},
+      {"last line without an end", "one\r\ntwo", {"one", "two"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"lone LF is data", "a\nb\r\n", {"a\nb"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"Ctrl-Z ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+      {"Ctrl-Z at a line start", "a\r\n\x1A" "b\r\n", {"a"}},
+      {"Ctrl-Z first", "\x1A" "abc", {}},
+  };
+  TempDirScope temp;
+  for (const Case& c : cases) {
+    temp.Write("f.txt", c.bytes);
+    LineIndex index;
+    ASSERT_TRUE(index.Open(temp.Full("f.txt"))) << c.what;
+    EXPECT_EQ(AllLines(index), c.lines) << c.what;
+    EXPECT_EQ(index.Count(), static_cast<std::int64_t>(c.lines.size())) << c.what;
+    // Asking again, backwards, gives the same lines.
+    std::string text;
+    for (std::int64_t n = static_cast<std::int64_t>(c.lines.size()) - 1; n >= 0; --n) {
+      ASSERT_TRUE(index.Line(n, &text)) << c.what;
+      EXPECT_EQ(text, c.lines[static_cast<std::size_t>(n)]) << c.what;
+    }
+  }
+}
+
+TEST(LineIndexTest, LongLinesAreCutAt255) {
+  TempDirScope temp;
+  std::string long_line(300, 'x');
+  long_line[254] = 'E';
+  long_line[255] = 'F';
+  temp.Write("f.txt", long_line + "\r\nnext\r\n" + std::string(255, 'y') + "\r\n");
+  LineIndex index;
+  ASSERT_TRUE(index.Open(temp.Full("f.txt")));
+  std::string text;
+  ASSERT_TRUE(index.Line(0, &text));
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.back(), 'E');
+  ASSERT_TRUE(index.Line(1, &text));
+  EXPECT_EQ(text, "next");
+  ASSERT_TRUE(index.Line(2, &text));
+  EXPECT_EQ(text, std::string(255, 'y'));
+  EXPECT_FALSE(index.Line(3, &text));
+  EXPECT_EQ(text, "");
+}
+
+TEST(LineIndexTest, ReadsOnlyWhatIsAskedAndJumpsBackCheaply) {
+  TempDirScope temp;
+  // About 8 MB of numbered lines, with line ends across block boundaries.
+  std::string bytes;
+  const int kLines = 200000;
+  for (int i = 0; i < kLines; ++i) {
+    bytes += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '.') + "\r\n";
+  }
+  temp.Write("big.txt", bytes);
+  LineIndex index;
+  ASSERT_TRUE(index.Open(temp.Full("big.txt")));
+  std::string text;
+  ASSERT_TRUE(index.Line(0, &text));
+  EXPECT_EQ(text, "line 0");
+  EXPECT_LE(index.bytes_read(), LineIndex::kBlockSize);  // opening and the first page: one block
+
+  ASSERT_TRUE(index.Line(150000, &text));
+  EXPECT_EQ(text, "line 150000" + std::string(0, '.'));
+  ASSERT_TRUE(index.Line(123457, &text));
+  EXPECT_EQ(text, "line 123457" + std::string(7, '.'));
+  EXPECT_EQ(index.Count(), kLines);
+  ASSERT_TRUE(index.Line(kLines - 1, &text));
+  EXPECT_EQ(text, "line 199999" + std::string(49, '.'));
+  // Memory: one remembered start per kStep lines.
+  EXPECT_LE(index.checkpoints(), static_cast<std::size_t>(kLines / LineIndex::kStep + 2));
+  // A jump back reads at most a block or two, not the file again.
+  std::uint64_t before = index.bytes_read();
+  ASSERT_TRUE(index.Line(3, &text));
+  ASSERT_TRUE(index.Line(100001, &text));
+  EXPECT_EQ(text, "line 100001" + std::string(1, '.'));
+  EXPECT_LE(index.bytes_read() - before, 3 * LineIndex::kBlockSize);
+}
+
+TEST(LineIndexTest, MissingFileDoesNotOpen) {
+  TempDirScope temp;
+  LineIndex index;
+  EXPECT_FALSE(index.Open(temp.Full("missing.txt")));
+  EXPECT_FALSE(index.Open(temp.path()));  // a directory
+  std::string text = "old";
+  EXPECT_FALSE(index.Line(0, &text));
+  EXPECT_EQ(index.Count(), 0);
+}
+
+}  // namespace
+}  // namespace zelk::uikit
