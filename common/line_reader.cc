@@ -86,7 +86,8 @@ std::string_view LineReader::ReadLine(char (&scratch)[Str255::kCapacity]) {
 
 void LineReader::ReadLine(Str255& line) {
   char bytes[Str255::kCapacity];
-  line.assign(ReadLine(bytes));
+  Str255 read(ReadLine(bytes));  // a fresh copy, then one block copy into `line`
+  line = read;
 }
 
 bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {

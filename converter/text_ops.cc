@@ -6,6 +6,7 @@ namespace zelk::converter {
 
 void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& rest) {
   const std::size_t n = text.size();
+  // Fresh copies first: `text` may view `line` or `rest`.
   if (n <= width) {
     Str255 whole(text);
     line = whole;
@@ -39,10 +40,19 @@ void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replace
   for (;;) {
     std::size_t at = text.view().find(pattern, from);
     if (at == std::string_view::npos) return;
-    Str255 replaced(text.view().substr(0, at));
-    replaced += replacement;
-    replaced += text.view().substr(at + pattern.size());
-    text = replaced;
+    const std::size_t tail = text.size() - at - pattern.size();
+    if (replacement.size() <= pattern.size()) {
+      // The text does not grow: replace in place.
+      char* bytes = text.data();
+      std::memmove(bytes + at + replacement.size(), bytes + at + pattern.size(), tail);
+      if (!replacement.empty()) std::memcpy(bytes + at, replacement.data(), replacement.size());
+      text.truncate(at + replacement.size() + tail);
+    } else {
+      Str255 replaced(text.view().substr(0, at));
+      replaced += replacement;
+      replaced += text.view().substr(at + pattern.size());
+      text = replaced;
+    }
     // The text before `at` held no occurrence; one may now begin just before the
     // replacement, where the pattern can reach into it.
     from = at + 1 > pattern.size() ? at + 1 - pattern.size() : 0;
