@@ -30,7 +30,12 @@ extern "C" void OnFatalSignal(int sig) {
 }
 
 void InstallFatalSignals() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own report of a crash is worth more than a tidy terminal.
+  for (int sig : {SIGABRT}) std::signal(sig, OnFatalSignal);
+#else
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
+#endif
 }
 
 void PrintLine(std::FILE* out, const std::string& line) {
