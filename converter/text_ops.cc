@@ -36,6 +36,9 @@ void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& re
 
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty()) return;
+  // A replacement that holds the pattern would be found again for ever; such a call gets one
+  // pass from left to right instead.
+  const bool holds_pattern = replacement.find(pattern) != std::string_view::npos;
   std::size_t from = 0;
   for (;;) {
     std::size_t at = text.view().find(pattern, from);
@@ -56,6 +59,7 @@ void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replace
     // The text before `at` held no occurrence; one may now begin just before the
     // replacement, where the pattern can reach into it.
     from = at + 1 > pattern.size() ? at + 1 - pattern.size() : 0;
+    if (holds_pattern) from = at + replacement.size();
   }
 }
 

@@ -24,7 +24,8 @@ void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& re
 
 // Replaces the leftmost occurrence of `pattern` (not empty) by `replacement` and searches
 // again from the start, while the pattern occurs; the text is cut at 255 after each step.
-// With "  " and " " every run of blanks becomes one blank.
+// With "  " and " " every run of blanks becomes one blank. A replacement that holds the
+// pattern is applied in one pass from left to right.
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement);
 
 // Lower-cases A to Z, then capitalises each a to z that is the first letter after the start

@@ -65,6 +65,7 @@ TEST(ReplaceAllTest, Table) {
       {"", "  ", " ", ""},
       {"x x", "x", "yy", "yy yy"},
       {std::string(200, 'x'), "x", "yy", std::string(255, 'y')},  // cut at 255 as it grows
+      {"a-a", "a", "ab", "ab-ab"},  // the replacement holds the pattern: one pass
   };
   for (const Case& c : cases) {
     Str255 text(c.text);
