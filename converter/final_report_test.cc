@@ -1,0 +1,91 @@
+#include "converter/final_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/program_exit.h"
+#include "common/testing/console_test_scope.h"
+#include "common/window_kit.h"
+#include "converter/front_end_state.h"
+
+namespace zelk::converter {
+namespace {
+
+TEST(FinalReportTest, EveryLineExactly) {
+  FinalReportFacts facts{"MEDLINE", 248, "", "/tmp/dl/pubmed.txt", "report.ZEX", 4};
+  std::vector<std::string> lines = FinalReportLines(facts);
+  const std::string rule(78, '\xCD');
+  const std::vector<std::string> expected = {
+      rule,
+      "ZELKCONV \xB3\xB3 Final Report                                      Quorvel Software",
+      rule,
+      "",
+      "           ZEX file is now ready for import into a ZELK database.",
+      "",
+      "",
+      "                 Input file type: MEDLINE",
+      " Lines processed from input file: 248",
+      "    Subject field in each record: None.",
+      "                   Original file: /TMP/DL/PUBMED.TXT",
+      "            New ZELK import file: REPORT.ZEX",
+      "  Records written to import file: 4",
+      "",
+      "",
+      "Contents of ZEX file may be added to ZELK via the ASCII Import option on",
+      "the Maintenance sub-menu. If you are using the shareware version of ZELK,",
+      "you'll need the utility program ZELKLOAD.EXE to import any ZEX file.",
+      "",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines[1].size(), 78u);  // the notice ends at column 78
+  for (int i = 7; i <= 12; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)].find(": "), 32u) << i;
+}
+
+TEST(FinalReportTest, SubjectZeroRecordsAndCp437Names) {
+  FinalReportFacts facts{"ERIC", 0, "Reading", "/x/caf\x82.txt", "caf\x82.ZEX", 0};
+  std::vector<std::string> lines = FinalReportLines(facts);
+  EXPECT_EQ(lines[9], "    Subject field in each record: Reading");
+  EXPECT_EQ(lines[10], "                   Original file: /X/CAF\x90.TXT");
+  EXPECT_EQ(lines[12], "  Records written to import file: 0");
+}
+
+TEST(FinalReportTest, QuitLineHasTheNoticeAtColumn34) {
+  std::string line = QuitLine();
+  EXPECT_EQ(line.substr(0, 12), "ZELKCONV 2.0");
+  EXPECT_EQ(line.substr(12, 21), std::string(21, ' '));
+  EXPECT_EQ(line.substr(33), "Quorvel Software");
+}
+
+TEST(FinalReportTest, ShowFinalReportClosesTheWindowsAndWritesTheReport) {
+  testing::ConsoleTestScope scope(true, 0x07);
+  con_fill(1, 1, 80, 25, 177, 0x0F);
+  FrontEndState& state = TheFrontEnd();
+  state = FrontEndState{};
+  state.InputType = "PSYCHINFO";
+  state.InputFileName = "/data/psy.txt";
+  state.OutputFileName = "psy.ZEX";
+  OpenFrontEndWindow(4, 4, 9, 74, 0x30);
+  OpenFrontEndWindow(18, 4, 3, 30, 0x4F);
+  ASSERT_EQ(win_count(), 2);
+  try {
+    ShowFinalReport(ConversionResult{1234, 56});
+    FAIL() << "returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_EQ(win_count(), 0);
+  EXPECT_EQ(state.OpenWindowCount, 0);
+  EXPECT_EQ(state.SubjectText.str(), "None.");
+  EXPECT_EQ(scope.Row(1), std::string(78, '\xCD') + "  ");
+  EXPECT_EQ(scope.Row(9).substr(0, 38), " Lines processed from input file: 1234");
+  EXPECT_EQ(scope.Row(13).substr(0, 36), "  Records written to import file: 56");
+  EXPECT_EQ(scope.At(1, 1).attr, 0x07);   // cleared in the starting attribute
+  EXPECT_EQ(scope.At(80, 25).ch, ' ');    // no background left
+  EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
+}
+
+}  // namespace
+}  // namespace zelk::converter

@@ -1,0 +1,291 @@
+#include "converter/front_end.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "common/console.h"
+#include "common/program_exit.h"
+#include "common/testing/console_test_scope.h"
+#include "common/window_kit.h"
+#include "converter/final_report.h"
+#include "converter/front_end_state.h"
+#include "platform/fake_terminal.h"
+#include "platform/terminal.h"
+#include "uikit/testing/temp_dir.h"
+
+namespace zelk::converter {
+namespace {
+
+namespace keys = platform::keys;
+using testing::ConsoleTestScope;
+using testing::TempDirScope;
+
+// Two MEDLINE references, as a download with CR LF line ends.
+const std::string kDownload =
+    "\r\n"
+    "PMID- 1\r\n"
+    "AU  - Smith J\r\n"
+    "AU  - Jones K\r\n"
+    "TI  - A first title.\r\n"
+    "SO  - J Test. 2001;1:1-2.\r\n"
+    "\r\n"
+    "PMID- 2\r\n"
+    "AU  - Brown L\r\n"
+    "TI  - A second title.\r\n"
+    "SO  - J Test. 2002;2:3-4.\r\n"
+    "\r\n";
+
+// The menu: frame at row 14, title bar to row 16, items on rows 17 (ABI-Inform) to 22 (QUIT).
+constexpr int kMenuItemRow1 = 17;
+constexpr int kMenuQuitRow = 22;
+
+struct Outcome {
+  int code = -1;
+  bool runtime_error = false;
+  std::string place;
+  bool script_ran_out = false;  // the run was still waiting for a key
+};
+
+Outcome RunToTheEnd() {
+  Outcome out;
+  try {
+    RunZelkconv();
+  } catch (const RuntimeError& e) {
+    out.code = e.number;
+    out.runtime_error = true;
+    out.place = e.place;
+  } catch (const ProgramExit& e) {
+    out.code = e.code;
+  } catch (const platform::ScriptExhausted&) {
+    out.script_ran_out = true;
+  }
+  return out;
+}
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  platform::FakeTerminal& term() { return scope_.term(); }
+  std::string Row(int row) { return scope_.Row(row); }
+  TempDirScope temp_;
+  ConsoleTestScope scope_;
+};
+
+TEST_F(FrontEndTest, QuitByHotKeyInEitherCaseOrEnterOnTheHighlightedItem) {
+  for (int key : {int{'q'}, int{'Q'}, keys::kEnter}) {
+    ConsoleTestScope scope;
+    scope.term().PushKey(key);
+    Outcome out = RunToTheEnd();
+    EXPECT_EQ(out.code, 0) << key;
+    EXPECT_FALSE(out.runtime_error);
+    EXPECT_EQ(scope.Row(1), QuitLine() + std::string(80 - QuitLine().size(), ' ')) << key;
+    EXPECT_EQ(scope.Row(2), std::string(80, ' '));
+    EXPECT_EQ(win_count(), 0);
+    EXPECT_EQ(TheFrontEnd().OpenWindowCount, 0);
+    EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
+  }
+}
+
+TEST_F(FrontEndTest, IntroAndMenuAsTheUserSeesThem) {
+  term().PushKey(keys::kEsc);  // refused: the menu stays
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  EXPECT_EQ(Row(1), std::string(80, '\xB1'));
+  EXPECT_NE(Row(3).find(" ZELKCONV 2.0 "), std::string::npos);
+  EXPECT_NE(Row(3).find(" For ZELK 5.40 or later "), std::string::npos);
+  EXPECT_NE(Row(5).find("Use this utility to convert data retrieved from CD-ROM systems."), std::string::npos);
+  EXPECT_NE(Row(15).find("Input File Type"), std::string::npos);
+  // The 42-character item texts without their two tilde marks, between gaps of one column.
+  EXPECT_EQ(Row(kMenuItemRow1).substr(19, 44), "\xB3   A  ABI-Inform                          \xB3");
+  EXPECT_EQ(Row(kMenuItemRow1 + 4).substr(20, 42), "   V  View a file (*.DOC *.TXT *.ZEX *.)  ");
+  EXPECT_EQ(Row(kMenuQuitRow).substr(20, 42), "   Q  QUIT to DOS                         ");
+  EXPECT_EQ(Row(kMenuQuitRow).find("\xFE"), std::string::npos);  // no close icon
+  EXPECT_EQ(Row(14).find("[\xFE]"), std::string::npos);
+  // QUIT highlighted, its hot letter marked; the others in the normal colours.
+  EXPECT_EQ(scope_.At(26, kMenuQuitRow).attr, 0x4F);
+  EXPECT_EQ(scope_.At(24, kMenuQuitRow).attr, 0x4E);
+  EXPECT_EQ(scope_.At(26, kMenuItemRow1).attr, 0x1F);
+  EXPECT_EQ(scope_.At(24, kMenuItemRow1).attr, 0x1E);
+  EXPECT_EQ(win_count(), 1);
+}
+
+TEST_F(FrontEndTest, MenuColoursOnAMonochromeDisplay) {
+  ConsoleTestScope mono(/*colour=*/false);
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  EXPECT_EQ(mono.At(26, kMenuQuitRow).attr, 0x0F);
+  EXPECT_EQ(mono.At(24, kMenuQuitRow).attr, 0x07);
+  EXPECT_EQ(mono.At(26, kMenuItemRow1).attr, 0x70);
+  EXPECT_EQ(mono.At(24, kMenuItemRow1).attr, 0x0F);
+  EXPECT_EQ(mono.At(20, 14).attr, 0x70);
+}
+
+TEST_F(FrontEndTest, EscInTheFilePickerHaltsWithExitCodeZero) {
+  temp_.Write("a.txt", kDownload);
+  term().PushKeys({'e', keys::kEsc});  // lower-case e chooses ERIC at once
+  Outcome out = RunToTheEnd();
+  EXPECT_EQ(out.code, 0);
+  EXPECT_FALSE(out.runtime_error);
+  EXPECT_EQ(TheFrontEnd().InputType.str(), "ERIC");
+  EXPECT_EQ(Row(1).substr(0, 52), "ZELKCONV.  Execution halted. No input file selected.");
+  EXPECT_EQ(win_count(), 0);
+}
+
+TEST_F(FrontEndTest, EmptyFileListLeadsToTheHaltMessage) {
+  temp_.Write("only.zex", "x");
+  term().PushKeys({'a', keys::kEnter});
+  Outcome out = RunToTheEnd();
+  EXPECT_EQ(out.code, 0);
+  EXPECT_EQ(Row(1).substr(0, 52), "ZELKCONV.  Execution halted. No input file selected.");
+}
+
+TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
+  temp_.Write("pubmed.txt", kDownload);
+  term().PushClick(30, 20);  // "Medline"
+  term().PushKey(keys::kEnter);  // the only file
+  term().PushText("   ");        // blanks only: asked again
+  term().PushKey(keys::kEnter);
+  term().PushText(" report ");
+  term().PushKey(keys::kEnter);
+  term().PushText("  Heart  ");
+  term().PushKey(keys::kEnter);
+  Outcome out = RunToTheEnd();
+  ASSERT_EQ(out.code, 0) << out.place;
+  EXPECT_FALSE(out.runtime_error);
+
+  ConversionResult counts{};
+  std::string expected = ConvertBytes(kDownload, "MEDLINE", "Heart", &counts);
+  EXPECT_EQ(temp_.Read("report.ZEX"), expected);
+  EXPECT_EQ(counts.records_written, 2u);
+
+  EXPECT_EQ(Row(8), "                 Input file type: MEDLINE" + std::string(39, ' '));
+  EXPECT_EQ(Row(9).substr(0, 36), " Lines processed from input file: " + std::to_string(counts.line_count));
+  EXPECT_EQ(Row(10).substr(0, 39), "    Subject field in each record: Heart");
+  std::string path = temp_.Full("pubmed.txt");
+  for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string original = "                   Original file: " + path;
+  EXPECT_EQ(Row(11).substr(0, original.size()), original);
+  EXPECT_EQ(Row(12).substr(0, 44), "            New ZELK import file: REPORT.ZEX");
+  EXPECT_EQ(Row(13).substr(0, 36), "  Records written to import file: 2 ");
+  EXPECT_EQ(win_count(), 0);
+}
+
+TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
+  temp_.Write("pubmed.txt", kDownload);
+  term().PushKeys({'M', keys::kEnter, keys::kEsc});  // Esc in the name field does nothing
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  EXPECT_EQ(Row(18).substr(4, 32), "[MEDLINE] File to be processed: ");
+  EXPECT_EQ(Row(18).substr(36, temp_.Full("pubmed.txt").size()), temp_.Full("pubmed.txt"));
+  EXPECT_EQ(Row(20).substr(4, 48), "Name for Output File (ZEX extension automatic): ");
+  EXPECT_EQ(scope_.At(53, 20).attr, 0x70);  // the field being edited
+  EXPECT_NE(Row(6).find("You must now give a name to your output (ZEX) file."), std::string::npos);
+  EXPECT_NE(Row(4).find(" Quorvel Software "), std::string::npos);
+  EXPECT_EQ(Row(25), std::string(80, '\xB1'));  // the picker's key line is gone
+  EXPECT_EQ(TheFrontEnd().OpenWindowCount, 2);
+}
+
+TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
+  TheFrontEnd().OpenWindowCount = 0;
+  StatusWindow status;
+  status.ShowLineCount(7);
+  EXPECT_EQ(Row(19).substr(4, 20), "Processing line:  7 ");
+  status.ShowLineCount(123456);
+  EXPECT_EQ(Row(19).substr(4, 25), "Processing line:  123456 ");
+  EXPECT_EQ(scope_.At(23, 19).attr, 0x4F);
+  EXPECT_EQ(Row(18)[3], '\xDA');
+  EXPECT_EQ(Row(20)[32], '\xD9');
+  EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kHidden);
+  EXPECT_EQ(TheFrontEnd().OpenWindowCount, 1);
+}
+
+TEST_F(FrontEndTest, DownloadThatCannotBeOpenedIsARuntimeError) {
+  std::filesystem::create_symlink(temp_.Full("gone"), temp_.Full("dangling.txt"));
+  term().PushKeys({'m', keys::kEnter});
+  term().PushText("out");
+  term().PushKeys({keys::kEnter, keys::kEnter});
+  Outcome out = RunToTheEnd();
+  EXPECT_TRUE(out.runtime_error);
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.place.find("dangling.txt"), std::string::npos) << out.place;
+  EXPECT_EQ(win_count(), 2);  // the windows stay
+}
+
+TEST_F(FrontEndTest, ZexThatCannotBeCreatedIsARuntimeError) {
+  temp_.Write("pubmed.txt", kDownload);
+  term().PushKeys({'m', keys::kEnter});
+  term().PushText("no/out");
+  term().PushKeys({keys::kEnter, keys::kEnter});
+  Outcome out = RunToTheEnd();
+  EXPECT_TRUE(out.runtime_error);
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.place.find("no/out.ZEX"), std::string::npos) << out.place;
+}
+
+TEST_F(FrontEndTest, ViewAFileAndBackWithQuitHighlighted) {
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "view line " + std::to_string(i) + "\r\n";
+  temp_.Write("notes.txt", lines);
+  term().PushKeys({'V', keys::kEnter});  // view notes.txt
+  term().PushKeys({keys::kDown, keys::kEsc});
+  term().PushKey(keys::kDown);  // in the menu again: Down from QUIT wraps to ABI-Inform
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  EXPECT_EQ(scope_.At(26, kMenuItemRow1).attr, 0x4F);
+  EXPECT_EQ(Row(25), std::string(80, '\xB1'));
+  EXPECT_NE(Row(5).find("Use this utility"), std::string::npos);  // the intro is back
+  EXPECT_EQ(win_count(), 1);
+}
+
+TEST_F(FrontEndTest, ViewerShowsTheFileWithItsKeyLine) {
+  temp_.Write("notes.txt", "first line\r\nsecond line\r\n");
+  term().PushKeys({'v', keys::kEnter});
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  // The frame shown while the viewer waited (the window is gone once the run stopped).
+  EXPECT_EQ(term().Row(25), " F5 = Toggle ZOOM   PgUp/PgDn      CTRL PgUp/PgDn - top/bottom      ESC = Close ");
+  EXPECT_EQ(term().Shown().Get(1, 25).attr, 0x30);
+  EXPECT_EQ(term().Row(3).substr(3, 11), "first line ");
+  EXPECT_EQ(term().Row(4).substr(3, 12), "second line ");
+  EXPECT_NE(term().Row(2).find(temp_.Full("notes.txt")), std::string::npos);
+}
+
+TEST_F(FrontEndTest, ViewPickerLeftWithEscReturnsToTheMenu) {
+  temp_.Write("notes.txt", "x\r\n");
+  term().PushKeys({'v', keys::kEsc, 'q'});
+  Outcome out = RunToTheEnd();
+  EXPECT_EQ(out.code, 0);
+  EXPECT_EQ(Row(1).substr(0, 12), "ZELKCONV 2.0");
+}
+
+TEST_F(FrontEndTest, FileThatExistsButCannotBeOpenedEndsWithTheListError) {
+  // A socket is listed and exists, but cannot be opened as a file.
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = temp_.Full("sock.txt");
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  std::copy(path.begin(), path.end(), addr.sun_path);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  term().PushKeys({'v', keys::kEnter});
+  Outcome out = RunToTheEnd();
+  close(fd);
+  EXPECT_EQ(out.code, 1);
+  EXPECT_FALSE(out.runtime_error);
+  bool found = false;
+  for (int row = 1; row <= 25; ++row) {
+    if (Row(row).find("totLIST error: Assign LIST before calling SHOW or GO.") != std::string::npos) found = true;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(win_count(), 1);  // the windows are not closed
+}
+
+}  // namespace
+}  // namespace zelk::converter
