@@ -42,6 +42,12 @@ TEST(AbiInformReaderTest, AnAbstractCutShortByTheEndIsStillWrapped) {
             (Lines{"**", "T1: T here", "N1: a b", "N2: c d", "**"}));
 }
 
+TEST(AbiInformReaderTest, CtrlZStopsTheAbstractLines) {
+  EXPECT_EQ(testing::ConvertToLines("ABI-INFORM",
+                                    "Title:    T here\r\nAbstract: one\r\n  two\x1A  lost\r\n"),
+            (Lines{"**", "T1: T here", "N1: one", "N2: two", "**"}));
+}
+
 TEST(AbiInformReaderTest, AbstractLinesAreRewrappedAtSeventy) {
   std::string first = std::string(60, 'a') + " " + std::string(15, 'b');
   EXPECT_EQ(Convert("ABI-INFORM", {"Title:    T here", "Abstract: " + first, "  ccc", "", "", "",

@@ -62,6 +62,21 @@ TEST(EricReaderTest, IsAsTheLastLineAddsNoNotes) {
   EXPECT_EQ(Convert("ERIC", {"TI: Title", "IS: RIE"}), (Lines{"**", "T1: Title", "**"}));
 }
 
+TEST(EricReaderTest, CtrlZEndsTheAbstractLineAndTheInput) {
+  using testing::ConvertToLines;
+  ConversionResult result{};
+  EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\nAB: short abstract\x1A" "AU: lost\r\n",
+                           "", &result),
+            (Lines{"**", "T1: Title", "N1: short abstract", "**"}));
+  EXPECT_EQ(result.line_count, 2);
+  // A Ctrl-Z right after the "IS:" line: the input is at its end, no notes.
+  EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\n\x1A" "AB: lost\r\n"),
+            (Lines{"**", "T1: Title", "**"}));
+  // An abstract line without a line end at the end of the file is still read.
+  EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\nAB: last words"),
+            (Lines{"**", "T1: Title", "N1: last words", "**"}));
+}
+
 TEST(EricReaderTest, LabelPrecedenceFollowsTheTable) {
   // "AU:" is tested before "TI:", wherever they stand in the line.
   EXPECT_EQ(Convert("ERIC", {"TI: About AU: things"}),
