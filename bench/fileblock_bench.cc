@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "close failed: %d\n", fb::EngineStatus);
     return 1;
   }
-  std::printf("fileblock_bench: %ld records in %.3f s: %.0f records/s, %.1f MB/s\n", n,
-              seconds, n / seconds, n * 1071.0 / seconds / 1e6);
+  std::printf("fileblock_bench: %ld records in %.3f s: %.0f records/s, %.1f MB/s\n", n, seconds,
+              n / seconds, n * 1071.0 / seconds / 1e6);
   return 0;
 }

@@ -132,11 +132,11 @@ TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
     std::int16_t expected;
   };
   const Case cases[] = {
-      {FileCall::kCreate, 1, ENOENT, kInvalidPathName},     // the data file
-      {FileCall::kCreate, 2, EMFILE, kTooManyOpenFiles},    // the index file
-      {FileCall::kWrite, 1, EIO, kUnexpectedDosError},      // slot 0
+      {FileCall::kCreate, 1, ENOENT, kInvalidPathName},      // the data file
+      {FileCall::kCreate, 2, EMFILE, kTooManyOpenFiles},     // the index file
+      {FileCall::kWrite, 1, EIO, kUnexpectedDosError},       // slot 0
       {FileCall::kWrite, 2, EBADF, kInvalidFileDescriptor},  // the provisional header
-      {FileCall::kWrite, 3, ENOMEDIUM, kDriveNotReady},     // the header row
+      {FileCall::kWrite, 3, ENOMEDIUM, kDriveNotReady},      // the header row
       {FileCall::kSeek, 3, EIO, kUnexpectedDosError},
   };
   for (const Case& c : cases) {

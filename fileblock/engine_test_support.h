@@ -23,8 +23,7 @@ namespace zelk::fileblock {
 
 // ZELKLOAD's database: 1071-byte records and five keys.
 constexpr std::int32_t kZelkRecordLength = 1071;
-constexpr std::array<KeyTableEntry, 5> kZelkKeys = {
-    {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}}};
+constexpr std::array<KeyTableEntry, 5> kZelkKeys = {{{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}}};
 
 class FileblockTest : public ::testing::Test {
  public:  // the damage verbs are used from case tables

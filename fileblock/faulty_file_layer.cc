@@ -91,8 +91,7 @@ int FaultyFileLayer::SeekEnd(int handle, std::int64_t& position) {
   return inner_.SeekEnd(handle, position);
 }
 
-int FaultyFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count,
-                          std::size_t& done) {
+int FaultyFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) {
   done = 0;
   if (int e = Enter(FileCall::kRead, count)) return e;
   return inner_.Read(handle, buffer, Allowed(FileCall::kRead, count), done);

@@ -46,8 +46,7 @@ class FaultyFileLayer : public FileLayer {
   int Seek(int handle, std::int64_t position) override;
   int SeekEnd(int handle, std::int64_t& position) override;
   int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
-  int Write(int handle, const std::uint8_t* buffer, std::size_t count,
-            std::size_t& done) override;
+  int Write(int handle, const std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Flush(int handle) override;
   std::string Resolve(const std::string& name) override { return inner_.Resolve(name); }
 

@@ -12,9 +12,7 @@ namespace {
 
 enum class Kind { kCreate, kOpen, kErase, kHandle };
 
-bool IsMediumGone(int error) {
-  return error == ENOMEDIUM || error == ENXIO || error == ENODEV;
-}
+bool IsMediumGone(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV; }
 
 // The status for a failed call of `kind` with `error`; the drive check comes first.
 Status AfterCall(Kind kind, int error) {
@@ -104,8 +102,7 @@ Status FileLength(FileRecord& file, std::int64_t& length) {
   return AfterCall(Kind::kHandle, ActiveFileLayer().SeekEnd(file.handle, length));
 }
 
-Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count,
-                std::uint16_t& done) {
+Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   std::size_t got = 0;
   const int error = ActiveFileLayer().Read(file.handle, buffer, count, got);
   done = static_cast<std::uint16_t>(got);

@@ -49,8 +49,7 @@ Status FileSeekEnd(FileRecord& file);
 // The file's length (seeks to the end).
 Status FileLength(FileRecord& file, std::int64_t& length);
 // Reads up to `count` bytes at the position; `done` receives how many came.
-Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count,
-                std::uint16_t& done);
+Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done);
 Status FileReadExact(FileRecord& file, std::uint8_t* buffer, std::uint16_t count);
 Status FileWrite(FileRecord& file, const std::uint8_t* buffer, std::uint16_t count);
 // Transfers at a position. A range that would leave 0 .. 2^31 - 1 is refused with 10430

@@ -146,15 +146,32 @@ TEST_F(FileRecordTest, ErrnoMapsToStatusByMeaning) {
     ResetStatus();
     Status s;
     switch (c.kind) {
-      case FileCall::kCreate: s = FileCreate(f); break;
-      case FileCall::kOpen: s = FileOpen(f); break;
-      case FileCall::kErase: s = FileErase(f); break;
-      case FileCall::kClose: s = FileClose(f); break;
-      case FileCall::kSeek: s = FileSeek(f, 0); break;
-      case FileCall::kRead: s = FileReadAt(f, 0, 4, buffer); break;
-      case FileCall::kWrite: s = FileWriteAt(f, 0, 4, buffer); break;
-      case FileCall::kFlush: s = FileFlush(f); break;
-      default: break;
+      case FileCall::kCreate:
+        s = FileCreate(f);
+        break;
+      case FileCall::kOpen:
+        s = FileOpen(f);
+        break;
+      case FileCall::kErase:
+        s = FileErase(f);
+        break;
+      case FileCall::kClose:
+        s = FileClose(f);
+        break;
+      case FileCall::kSeek:
+        s = FileSeek(f, 0);
+        break;
+      case FileCall::kRead:
+        s = FileReadAt(f, 0, 4, buffer);
+        break;
+      case FileCall::kWrite:
+        s = FileWriteAt(f, 0, 4, buffer);
+        break;
+      case FileCall::kFlush:
+        s = FileFlush(f);
+        break;
+      default:
+        break;
     }
     EXPECT_EQ(s.code(), c.expected) << static_cast<int>(c.kind) << " errno " << c.error;
     EXPECT_EQ(EngineStatus, c.expected);

@@ -30,11 +30,11 @@ Status CheckDataCounts(FileblockDescriptor& fb) {
   const SectionDescriptor& s0 = fb.sections[0];
   std::int64_t length = 0;
   if (Status s = FileLength(fb.data, length); !s.ok()) return s;
-  const bool fits =
-      s0.record_length >= kMinRecordLength && s0.slot_count >= 0 && s0.free_count >= 0 &&
-      s0.free_count <= s0.slot_count && s0.free_head >= kEndOfChain &&
-      s0.free_head <= s0.slot_count && SlotOffset(s0.slot_count, s0.record_length) >= 0 &&
-      (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length <= length;
+  const bool fits = s0.record_length >= kMinRecordLength && s0.slot_count >= 0 &&
+                    s0.free_count >= 0 && s0.free_count <= s0.slot_count &&
+                    s0.free_head >= kEndOfChain && s0.free_head <= s0.slot_count &&
+                    SlotOffset(s0.slot_count, s0.record_length) >= 0 &&
+                    (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length <= length;
   return fits ? Status::Ok() : Fail(kDataFileCorrupt);
 }
 

@@ -41,13 +41,11 @@ TEST_F(OpenTest, DamagedFilesAreRefusedWithTheirStatus) {
   };
   const Case cases[] = {
       {"no data file", [](OpenTest& t) { t.mem_.RemoveFile("DEMO.DAT"); }, kFileNotFound},
-      {"data file of 20 bytes", [](OpenTest& t) { t.TruncateTo("DEMO.DAT", 20); },
-       kFileReadError},
+      {"data file of 20 bytes", [](OpenTest& t) { t.TruncateTo("DEMO.DAT", 20); }, kFileReadError},
       {"key count 101", [](OpenTest& t) { t.SetByte("DEMO.DAT", 16, 101); }, kTooManyKeys},
       {"key count byte 128", [](OpenTest& t) { t.SetByte("DEMO.DAT", 16, 128); }, kTooManyKeys},
       {"key count byte 255", [](OpenTest& t) { t.SetByte("DEMO.DAT", 16, 255); }, kTooManyKeys},
-      {"no index file", [](OpenTest& t) { t.mem_.RemoveFile("DEMO.IX"); },
-       kIndexProbablyCorrupt},
+      {"no index file", [](OpenTest& t) { t.mem_.RemoveFile("DEMO.IX"); }, kIndexProbablyCorrupt},
       {"index shorter than the last header",
        [](OpenTest& t) { t.TruncateTo("DEMO.IX", 8146 + 25); }, kFileReadError},
       {"page size 1805", [](OpenTest& t) { t.SetInt32("DEMO.IX", 12, 1805); },
@@ -56,24 +54,17 @@ TEST_F(OpenTest, DamagedFilesAreRefusedWithTheirStatus) {
        kPageSizeIncompatible},
       {"page size 2486 (KeyLen 31)", [](OpenTest& t) { t.SetInt32("DEMO.IX", 8146 + 12, 2486); },
        kPageSizeIncompatible},
-      {"update flag 1", [](OpenTest& t) { t.SetByte("DEMO.DAT", 20, 1); },
-       kIndexProbablyCorrupt},
-      {"update flag 7", [](OpenTest& t) { t.SetByte("DEMO.DAT", 20, 7); },
-       kIndexProbablyCorrupt},
+      {"update flag 1", [](OpenTest& t) { t.SetByte("DEMO.DAT", 20, 1); }, kIndexProbablyCorrupt},
+      {"update flag 7", [](OpenTest& t) { t.SetByte("DEMO.DAT", 20, 7); }, kIndexProbablyCorrupt},
       // Counts that name slots the file does not hold.
       {"slot count past the file", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 8, 1); },
        kDataFileCorrupt},
-      {"negative slot count", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 8, -1); },
-       kDataFileCorrupt},
+      {"negative slot count", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 8, -1); }, kDataFileCorrupt},
       {"free head past the slots", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 0, 3); },
        kDataFileCorrupt},
       {"free head -2", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 0, -2); }, kDataFileCorrupt},
-      {"record length 0", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 12, 0); },
-       kDataFileCorrupt},
-      {"record length past 2^31",
-       [](OpenTest& t) {
-         t.SetInt32("DEMO.DAT", 12, 0x7FFFFFFF);
-       },
+      {"record length 0", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 12, 0); }, kDataFileCorrupt},
+      {"record length past 2^31", [](OpenTest& t) { t.SetInt32("DEMO.DAT", 12, 0x7FFFFFFF); },
        kDataFileCorrupt},
   };
   const auto dat = File("DEMO.DAT");
@@ -144,14 +135,14 @@ TEST_F(OpenTest, FileLayerFailuresDuringOpen) {
       {FileCall::kRead, 1, EBADF, kInvalidFileDescriptor},
       {FileCall::kOpen, 2, EMFILE, kTooManyOpenFiles},  // the index keeps 9901
       {FileCall::kOpen, 2, EACCES, kIndexProbablyCorrupt},
-      {FileCall::kRead, 3, EIO, kUnexpectedDosError},  // a key header
+      {FileCall::kRead, 3, EIO, kUnexpectedDosError},     // a key header
       {FileCall::kOpen, 3, EACCES, kUnexpectedDosError},  // the dialog file
   };
   for (const Case& c : cases) {
     faulty_.Clear();
     faulty_.FailCall(c.kind, c.nth, c.error);
-    ExpectOpen(c.expected, std::to_string(static_cast<int>(c.kind)) + "/" +
-                               std::to_string(c.nth) + "/" + std::to_string(c.error));
+    ExpectOpen(c.expected, std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(c.nth) +
+                               "/" + std::to_string(c.error));
   }
 }
 

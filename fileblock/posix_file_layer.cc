@@ -100,8 +100,7 @@ int PosixFileLayer::SeekEnd(int handle, std::int64_t& position) {
   return 0;
 }
 
-int PosixFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count,
-                         std::size_t& done) {
+int PosixFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) {
   done = 0;
   if (!Known(handle)) return EBADF;
   while (done < count) {

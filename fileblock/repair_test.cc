@@ -146,8 +146,11 @@ TEST_F(RepairTest, PageEntriesThatDoNotFitAreRefused) {
     const char* what;
     int key;
     std::int32_t page;
-  } cases[] = {{"key above the key count", 6, 1}, {"key 0", 0, 1},       {"page 0", 1, 0},
-               {"negative page", 1, -3},          {"page past the file", 1, 3},
+  } cases[] = {{"key above the key count", 6, 1},
+               {"key 0", 0, 1},
+               {"page 0", 1, 0},
+               {"negative page", 1, -3},
+               {"page past the file", 1, 3},
                {"page past 2^31", 1, 0x7FFFFFF0}};
   for (const auto& c : cases) {
     dialog_ = {0};
@@ -178,8 +181,8 @@ TEST_F(RepairTest, DataHeaderImageWithoutLinkRestoresTheCounts) {
   image.key_count = 5;
   DataHeaderEntry(image, -2);
   End();
-  const auto slots = std::vector<std::uint8_t>(File("DEMO.DAT").begin() + 21,
-                                               File("DEMO.DAT").end());
+  const auto slots =
+      std::vector<std::uint8_t>(File("DEMO.DAT").begin() + 21, File("DEMO.DAT").end());
   OpenWithDialog();
   ASSERT_TRUE(EngineOK) << EngineStatus;
   const auto& dat = File("DEMO.DAT");
@@ -308,8 +311,11 @@ TEST_F(RepairTest, FailuresInsideAndAfterTheReplay) {
   const struct {
     FileCall kind;
     int nth;
-  } cases[] = {{FileCall::kRead, 8}, {FileCall::kRead, 9}, {FileCall::kWrite, 1},
-               {FileCall::kFlush, 1}, {FileCall::kFlush, 2}};
+  } cases[] = {{FileCall::kRead, 8},
+               {FileCall::kRead, 9},
+               {FileCall::kWrite, 1},
+               {FileCall::kFlush, 1},
+               {FileCall::kFlush, 2}};
   for (const auto& c : cases) {
     dialog_ = {0};
     PageEntry(1, 1, 20, 0x42, 1, 0);

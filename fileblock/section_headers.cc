@@ -6,8 +6,8 @@
 
 namespace zelk::fileblock {
 
-Status ReadDataHeader(FileblockDescriptor& fb, SectionDescriptor& section,
-                      std::int8_t& key_count, std::uint8_t& update_flag) {
+Status ReadDataHeader(FileblockDescriptor& fb, SectionDescriptor& section, std::int8_t& key_count,
+                      std::uint8_t& update_flag) {
   DataHeaderBytes bytes{};
   if (Status s = FileReadAt(fb.data, 0, kDataHeaderSize, bytes.data()); !s.ok()) return s;
   const DataHeader h = DecodeDataHeader(bytes.data());
@@ -46,8 +46,7 @@ Status MarkUpdating(FileblockDescriptor& fb) {
 Status ReadKeyHeader(FileblockDescriptor& fb, int k) {
   SectionDescriptor& section = fb.sections[k];
   KeyHeaderBytes bytes{};
-  if (Status s = FileReadAt(fb.index, section.row_offset, kKeyHeaderSize, bytes.data());
-      !s.ok()) {
+  if (Status s = FileReadAt(fb.index, section.row_offset, kKeyHeaderSize, bytes.data()); !s.ok()) {
     return s;
   }
   const KeyHeader h = DecodeKeyHeader(bytes.data());

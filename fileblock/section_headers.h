@@ -15,8 +15,8 @@ namespace zelk::fileblock {
 
 // Reads the 21-byte header: section 0's counts and record length into `section`, the key
 // count (byte 16, signed) into `key_count`, the UpdateFlag byte into `update_flag`.
-Status ReadDataHeader(FileblockDescriptor& fb, SectionDescriptor& section,
-                      std::int8_t& key_count, std::uint8_t& update_flag);
+Status ReadDataHeader(FileblockDescriptor& fb, SectionDescriptor& section, std::int8_t& key_count,
+                      std::uint8_t& update_flag);
 // Writes section 0's values, the key count and `update_flag` as the 21-byte header.
 Status WriteDataHeader(FileblockDescriptor& fb, std::uint8_t update_flag);
 
