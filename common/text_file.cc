@@ -117,6 +117,11 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Create(const std::string& name) {
   if (fd_ >= 0) {
+    try {
+      Flush();
+    } catch (const RuntimeError&) {
+      // The earlier file is given up; only the new one matters now.
+    }
     CloseOnce(fd_);
     fd_ = -1;
   }

@@ -108,8 +108,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates `name` (mode 0666 less the umask) or empties it. A file already open is closed
-  // first, quietly.
+  // Creates `name` (mode 0666 less the umask) or empties it. A file already open is written
+  // out and closed first, its failures ignored.
   void Create(const std::string& name);
   // Writes what is buffered, then closes. Nothing happens when none is open.
   void Close();

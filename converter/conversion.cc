@@ -29,10 +29,25 @@ std::string ConvertBytes(std::string_view input, std::string_view input_type,
                          std::string_view subject, ConversionResult* result) {
   MemoryFiles files;
   files.Put("download", std::string(input));
-  OpenConversionFiles("download", "OUT.ZEX");
-  StartConversion(subject);
-  NoProgress progress;
-  ConversionResult counts = RunConversion(input_type, progress);
+  ConversionResult counts{};
+  try {
+    OpenConversionFiles("download", "OUT.ZEX");
+    StartConversion(subject);
+    NoProgress progress;
+    counts = RunConversion(input_type, progress);
+  } catch (...) {
+    // The descriptors belong to the memory files: close them while those are in use.
+    ConversionState& state = TheConversion();
+    try {
+      state.input.Close();
+    } catch (...) {
+    }
+    try {
+      state.output.Close();
+    } catch (...) {
+    }
+    throw;
+  }
   if (result != nullptr) *result = counts;
   return files.Get("OUT.ZEX");
 }
