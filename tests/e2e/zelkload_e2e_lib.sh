@@ -12,7 +12,16 @@ records_py=$src/tests/e2e/zelkload_records.py
 server=zelkload$$
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelkload-e2e.XXXXXX")
 tm() { tmux -L "$server" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$scratch"' EXIT
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  # A program ended by the hang-up may still be closing its database in the directory.
+  local i
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$scratch" 2>/dev/null && return 0
+    sleep 0.3
+  done
+}
+trap cleanup EXIT
 failures=0
 
 screen_now() { tm capture-pane -p -t zl 2>/dev/null; }

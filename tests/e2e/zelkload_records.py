@@ -34,41 +34,44 @@ LABELS = {(label + ": ").encode(): (offset, cap) for label, offset, cap in LAYOU
 
 def zex_lines(data):
     """DOS lines: CR ends a line, an LF right after it belongs to it, Ctrl-Z ends the text,
-    a line keeps its first 255 bytes."""
-    data = data.split(b"\x1a", 1)[0]
-    lines = []
+    a line keeps its first 255 bytes. A generator: a stopped load reads only what it needs."""
+    end = data.find(b"\x1a")
+    if end < 0:
+        end = len(data)
     pos = 0
-    while pos < len(data):
-        cr = data.find(b"\r", pos)
+    while pos < end:
+        cr = data.find(b"\r", pos, end)
         if cr < 0:
-            lines.append(data[pos:])
-            break
-        lines.append(data[pos:cr])
+            yield data[pos:end][:255]
+            return
+        yield data[pos:min(cr, pos + 255)]
         pos = cr + 1
         if data[pos:pos + 1] == b"\n":
             pos += 1
-    return [line[:255] for line in lines]
 
 
 def expected_records(zex_path):
+    """The records of a ZEX file by its reading rules, as stored 1071-byte blocks."""
     with open(zex_path, "rb") as f:
-        lines = zex_lines(f.read())
-    records = []
+        data = f.read()
     fields = {}
-    for line in lines[1:]:
+    first = True
+    for line in zex_lines(data):
+        if first:  # the first line is never examined
+            first = False
+            continue
         if b"**" in line:
             rec = bytearray(RECORD)
             for offset, text in fields.values():
                 rec[offset] = len(text)
                 rec[offset + 1:offset + 1 + len(text)] = text
-            records.append(bytes(rec))
+            yield bytes(rec)
             fields = {}
             continue
         slot = LABELS.get(line[:4])
         if slot is not None:
             offset, cap = slot
             fields[offset] = (offset, line[4:4 + cap])
-    return records
 
 
 def fail(message):
@@ -84,10 +87,14 @@ def header(dat):
 
 
 def compare(dat, records, first_slot, whole_slots, need_all):
+    """Compares slots first_slot.. with the records; returns how many matched. With need_all
+    every record must be there, else the slots may end first."""
     found = 0
-    for i, want in enumerate(records):
-        n = first_slot + i
+    n = first_slot
+    for want in records:
         if n > whole_slots:
+            if need_all:
+                fail("only %d records stored, the ZEX holds more" % found)
             break
         got = dat[n * RECORD:(n + 1) * RECORD]
         if got != want:
@@ -95,17 +102,16 @@ def compare(dat, records, first_slot, whole_slots, need_all):
                 g = got[offset + 1:offset + 1 + got[offset]]
                 w = want[offset + 1:offset + 1 + want[offset]]
                 if g != w:
-                    fail("record %d, field %s: stored %r, ZEX gives %r" % (i + 1, label, g, w))
-            fail("record %d differs outside its fields" % (i + 1))
+                    fail("record %d, field %s: stored %r, ZEX gives %r" % (found + 1, label, g, w))
+            fail("record %d differs outside its fields" % (found + 1))
         found += 1
-    if need_all and found != len(records):
-        fail("%d of %d records stored" % (found, len(records)))
+        n += 1
     return found
 
 
 def main(argv):
     if len(argv) >= 2 and argv[1] == "count":
-        print(len(expected_records(argv[2])))
+        print(sum(1 for _ in expected_records(argv[2])))
         return
     if len(argv) < 4:
         print(__doc__)
