@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/program_exit.h"
 #include "common/window_kit.h"
 #include "converter/file_viewer.h"
 #include "converter/final_report.h"
@@ -106,7 +107,7 @@ StatusWindow::StatusWindow() {
   con_cursor_hidden();
 }
 
-void StatusWindow::ShowLineCount(std::int32_t line_count) {
+void StatusWindow::Write(std::int32_t line_count) {
   char digits[16];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, line_count);
   win_write(1, 19, std::string_view(digits, static_cast<std::size_t>(end - digits)));
@@ -136,7 +137,14 @@ void RunZelkconv() {
 
   StartConversion(state.SubjectText);
   StatusWindow status;
-  ConversionResult result = RunConversion(state.InputType, status);
+  ConversionResult result{};
+  try {
+    result = RunConversion(state.InputType, status);
+  } catch (const RuntimeError&) {
+    // The screen left after the error report shows where the conversion stopped.
+    status.ShowLatest();
+    throw;
+  }
   ShowFinalReport(result);
 }
 

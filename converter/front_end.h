@@ -28,11 +28,29 @@ void AskOutputName();
 void AskSubject();
 
 // The status window's live line count: the count at window row 1, column 19.
+//
+// The loop reports every line, some tens of millions a second; writing each count would cost
+// more than converting the line. So the first kShowAll counts are written as they come and
+// after that every count that is a multiple of kShowEvery: the user, who sees a frame every
+// 20 ms or so, sees a count that runs at full speed and is never more than kShowEvery - 1
+// lines behind. ShowLatest() writes the last count reported, exactly.
 class StatusWindow : public ProgressSink {
  public:
+  static constexpr std::int32_t kShowAll = 64;
+  static constexpr std::int32_t kShowEvery = 64;  // a power of two
+
   // Opens the window with "Processing line: " and hides the cursor.
   StatusWindow();
-  void ShowLineCount(std::int32_t line_count) override;
+  void ShowLineCount(std::int32_t line_count) override {
+    latest_ = line_count;
+    if (line_count > kShowAll && (line_count & (kShowEvery - 1)) != 0) return;
+    Write(line_count);
+  }
+  void ShowLatest() { Write(latest_); }
+
+ private:
+  void Write(std::int32_t line_count);
+  std::int32_t latest_ = 0;
 };
 
 }  // namespace zelk::converter

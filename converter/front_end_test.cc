@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
 #include "common/window_kit.h"
+#include "common/text_file.h"
+#include "converter/conversion_state.h"
 #include "converter/final_report.h"
 #include "converter/front_end_state.h"
 #include "platform/fake_terminal.h"
@@ -194,11 +197,18 @@ TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
 TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   TheFrontEnd().OpenWindowCount = 0;
   StatusWindow status;
+  EXPECT_EQ(Row(19).substr(4, 18), "Processing line:  ");
   status.ShowLineCount(7);
   EXPECT_EQ(Row(19).substr(4, 20), "Processing line:  7 ");
-  status.ShowLineCount(123456);
+  // Past the first counts, every 64th is written; the latest one on demand.
+  for (std::int32_t n = 8; n <= 200; ++n) status.ShowLineCount(n);
+  EXPECT_EQ(Row(19).substr(4, 22), "Processing line:  192 ");
+  status.ShowLatest();
+  EXPECT_EQ(Row(19).substr(4, 22), "Processing line:  200 ");
+  status.ShowLineCount(64 * 1929);
   EXPECT_EQ(Row(19).substr(4, 25), "Processing line:  123456 ");
   EXPECT_EQ(scope_.At(23, 19).attr, 0x4F);
+  EXPECT_EQ(scope_.At(5, 19).attr, 0x4F);
   EXPECT_EQ(Row(18)[3], '\xDA');
   EXPECT_EQ(Row(20)[32], '\xD9');
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kHidden);
@@ -215,6 +225,43 @@ TEST_F(FrontEndTest, DownloadThatCannotBeOpenedIsARuntimeError) {
   EXPECT_EQ(out.code, 2);
   EXPECT_NE(out.place.find("dangling.txt"), std::string::npos) << out.place;
   EXPECT_EQ(win_count(), 2);  // the windows stay
+}
+
+// A read that fails with EIO from its second call on.
+int g_reads = 0;
+ssize_t FailingSecondRead(int fd, void* buffer, std::size_t count) {
+  if (++g_reads >= 2) {
+    errno = EIO;
+    return -1;
+  }
+  return ::read(fd, buffer, count);
+}
+
+TEST_F(FrontEndTest, ReadFailureMidwayLeavesTheExactCountOnTheScreen) {
+  std::string big;
+  for (int i = 0; i < 6000; ++i) big += "TI  - line " + std::to_string(i) + "\r\n";  // > 64 KB
+  temp_.Write("big.txt", big);
+  term().PushKeys({'m', keys::kEnter});
+  term().PushText("out");
+  term().PushKeys({keys::kEnter, keys::kEnter});
+  FileOps ops = PosixFileOps();
+  ops.read = &FailingSecondRead;
+  g_reads = 0;
+  Outcome out;
+  {
+    ScopedFileOps failing(ops);
+    out = RunToTheEnd();
+  }
+  EXPECT_TRUE(out.runtime_error);
+  EXPECT_EQ(out.code, EIO);
+  EXPECT_NE(out.place.find("reading"), std::string::npos) << out.place;
+  // The lines of the first 64 KB block were counted; the window shows that count exactly.
+  std::int32_t counted = TheConversion().LineCount;
+  EXPECT_GT(counted, 64);
+  EXPECT_NE(counted % 64, 0) << "pick a fixture whose count is not a multiple of 64";
+  EXPECT_EQ(Row(19).substr(4, 18 + std::to_string(counted).size() + 1),
+            "Processing line:  " + std::to_string(counted) + " ");
+  EXPECT_EQ(win_count(), 2);  // status and output notice stay
 }
 
 TEST_F(FrontEndTest, ZexThatCannotBeCreatedIsARuntimeError) {
