@@ -29,6 +29,7 @@ else
 fi
 records=$(python3 "$records_py" count "$zex")
 [ "$records" -gt 0 ] || { echo "the ZEX holds no record"; exit 1; }
+echo "$records records"
 
 # 1. A new database: created, loaded, the completion screen, every field stored.
 start_zelkload
@@ -106,6 +107,14 @@ type_input "missing.zex"
 wait_for "Press Q to QUIT to DOS or any other key to try again..."
 tm send-keys -t zl q
 expect_exit 0 "Q after a missing input file"
+
+# Ctrl-C at a key wait ends the run with 255.
+start_zelkload
+tm send-keys -t zl v
+wait_for "Your choice (B M or Q)?"
+tm send-keys -t zl C-c
+expect_exit 255 "Ctrl-C at a help screen"
+wait_for "^C"
 
 # A database left open (update flag 1) is refused: alarm, advice, exit code 1.
 cp "$scratch/newdb.DAT" "$scratch/broken.DAT"
