@@ -26,8 +26,10 @@ ConversionResult RunConversion(std::string_view input_type, ProgressSink& progre
 }
 
 std::string ConvertBytes(std::string_view input, std::string_view input_type,
-                         std::string_view subject, ConversionResult* result) {
+                         std::string_view subject, ConversionResult* result,
+                         std::size_t read_piece) {
   MemoryFiles files;
+  files.SetReadPiece(read_piece);
   files.Put("download", std::string(input));
   ConversionResult counts{};
   try {

@@ -1,6 +1,7 @@
 #ifndef ZELK_CONVERTER_CONVERSION_H_
 #define ZELK_CONVERTER_CONVERSION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,9 +46,11 @@ ConversionResult RunConversion(std::string_view input_type, ProgressSink& progre
 
 // The whole conversion of `input` (the bytes of a download) in memory, for tests and the
 // fuzzer: returns the bytes of the ZEX file and puts the counts into *result when given.
-// Uses the program-wide state like the three calls above.
+// With `read_piece` > 0 the download arrives in reads of at most that many bytes (the result
+// must not change). Uses the program-wide state like the three calls above.
 std::string ConvertBytes(std::string_view input, std::string_view input_type,
-                         std::string_view subject, ConversionResult* result = nullptr);
+                         std::string_view subject, ConversionResult* result = nullptr,
+                         std::size_t read_piece = 0);
 
 }  // namespace zelk::converter
 

@@ -233,3 +233,24 @@ TEST_F(ConversionFilesTest, EveryLineCountIsShown) {
 
 }  // namespace
 }  // namespace zelk::converter
+
+namespace zelk::converter {
+namespace {
+
+TEST(ConversionLoopTest, ReadsOfAnySizeConvertAlike) {
+  std::string input = testing::Dos({"TI  - " + std::string(120, 'x') + " end", "      cont",
+                                    "AU  - Smith J", "", "AU  - Doe K", "SO  - J 1990."});
+  input += "PY: 1991\r\nAB: long line " + std::string(1500, 'a') + "\r\nAuthors:  tail\x1A" "x";
+  for (const char* type : {"MEDLINE", "ERIC", "PSYCHINFO", "ABI-INFORM"}) {
+    ConversionResult whole{};
+    std::string expected = ConvertBytes(input, type, "", &whole);
+    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u}) {
+      ConversionResult result{};
+      EXPECT_EQ(ConvertBytes(input, type, "", &result, piece), expected) << type << piece;
+      EXPECT_EQ(result.line_count, whole.line_count) << type << piece;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::converter

@@ -25,6 +25,8 @@ std::vector<OpenFile>& Descriptors() {
   return *descriptors;
 }
 
+std::size_t read_piece = 0;
+
 constexpr int kFirstFd = 1000;  // far from the real descriptors
 
 OpenFile* Lookup(int fd) {
@@ -57,6 +59,7 @@ ssize_t MemRead(int fd, void* buffer, std::size_t count) {
   }
   std::size_t left = file->bytes->size() - file->position;
   std::size_t n = count < left ? count : left;
+  if (read_piece > 0 && n > read_piece) n = read_piece;
   if (n > 0) std::memcpy(buffer, file->bytes->data() + file->position, n);
   file->position += n;
   return static_cast<ssize_t>(n);
@@ -93,12 +96,16 @@ constexpr FileOps kMemoryOps = {MemOpen, MemRead, MemWrite, MemClose};
 MemoryFiles::MemoryFiles() : ops_(kMemoryOps) {
   Files().clear();
   Descriptors().clear();
+  read_piece = 0;
 }
 
 MemoryFiles::~MemoryFiles() {
   Files().clear();
   Descriptors().clear();
+  read_piece = 0;
 }
+
+void MemoryFiles::SetReadPiece(std::size_t bytes) { read_piece = bytes; }
 
 void MemoryFiles::Put(const std::string& name, std::string bytes) {
   Files()[name] = std::move(bytes);

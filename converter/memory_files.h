@@ -21,6 +21,10 @@ class MemoryFiles {
   // The bytes of `name`; empty when there is no such file.
   std::string Get(const std::string& name) const;
 
+  // Each read hands over at most `bytes` (0: as many as asked for), as a pipe or a slow
+  // device may.
+  void SetReadPiece(std::size_t bytes);
+
  private:
   ScopedFileOps ops_;
 };

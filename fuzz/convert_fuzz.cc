@@ -1,6 +1,7 @@
 // libFuzzer target over the whole conversion. The first byte picks the layout (ABI-INFORM,
-// ERIC, PSYCHINFO, MEDLINE), the rest is the download. Checks that the ZEX text begins and
-// ends with a "**" line and that every line holds at most 255 bytes before its CR LF.
+// ERIC, PSYCHINFO, MEDLINE), the subject and a read size, the rest is the download. Checks
+// that the ZEX text begins and ends with a "**" line, that every line holds at most 255
+// bytes before its CR LF, and that the download read in small pieces converts the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (separators != result.records_written + 1) Fail("separators do not match records", zex);
   if (result.line_count < 0) Fail("negative line count", zex);
+
+  // The same download in reads of 1 to 32 bytes: line ends, Ctrl-Z and long lines then fall
+  // across buffer refills.
+  std::size_t piece = 1 + (data[0] >> 3);
+  zelk::converter::ConversionResult pieces_result{};
+  std::string pieces_zex =
+      zelk::converter::ConvertBytes(input, type, subject, &pieces_result, piece);
+  if (pieces_zex != zex) Fail("small reads convert differently", zex);
+  if (pieces_result.line_count != result.line_count ||
+      pieces_result.records_written != result.records_written) {
+    Fail("small reads count differently", zex);
+  }
   return 0;
 }
