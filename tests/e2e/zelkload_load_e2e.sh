@@ -10,12 +10,15 @@ src=${2:?source dir}
 
 # The ZEX: converted from a real MEDLINE download with the converter's own code when the
 # download and the converter benchmark are there; else the converter's checked-in output of
-# that download; else a generated one.
+# that download; else a generated one. The download is stored with Unix line ends; it is
+# given DOS line ends first, as a DOS user's copy has them (a lone LF does not end a line).
 download=$src/../shared/testdata/external/medline/metaknowledge_medline_test.medline
 checked_in=$src/converter/testdata/medline/metaknowledge_medline_test.medline.zex
 zex=$scratch/Medline.zex
 if [ -f "$download" ] && [ -x "$build/bench/zelkconv_bench" ] &&
-   "$build/bench/zelkconv_bench" MEDLINE "$download" "$zex" "Imported" >/dev/null; then
+   python3 -c 'import sys; d = open(sys.argv[1], "rb").read().replace(b"\r\n", b"\n");
+open(sys.argv[2], "wb").write(d.replace(b"\n", b"\r\n"))' "$download" "$scratch/download.txt" &&
+   "$build/bench/zelkconv_bench" MEDLINE "$scratch/download.txt" "$zex" "Imported" >/dev/null; then
   echo "ZEX converted from $download"
 elif [ -f "$checked_in" ]; then
   cp "$checked_in" "$zex"
@@ -28,7 +31,7 @@ else
   exit 77
 fi
 records=$(python3 "$records_py" count "$zex")
-[ "$records" -gt 0 ] || { echo "the ZEX holds no record"; exit 1; }
+[ "$records" -gt 100 ] || { echo "the ZEX holds only $records records"; exit 1; }
 echo "$records records"
 
 # 1. A new database: created, loaded, the completion screen, every field stored.
