@@ -38,11 +38,15 @@ wait_screen() {  # wait_screen TEXT SECONDS
   exit 1
 }
 
-# 1. zelkconv_bench.
-start=$(now)
-bench_line=$("$build/bench/zelkconv_bench" MEDLINE "$scratch/run/download.txt" "$scratch/bench.ZEX")
-bench_s=$(echo "$(now) - $start" | bc -l)
-echo "$bench_line"
+# 1. zelkconv_bench (run again after zelkconv, below; the faster run counts).
+run_bench() {
+  local start line
+  start=$(now)
+  line=$("$build/bench/zelkconv_bench" MEDLINE "$scratch/run/download.txt" "$scratch/bench.ZEX")
+  echo "$line" >&2
+  echo "$(now) - $start" | bc -l
+}
+bench_s=$(run_bench)
 
 # 2. The real zelkconv in tmux: the clock runs from the Enter at the subject prompt to the end
 #    of the program; its memory is sampled meanwhile.
@@ -70,18 +74,22 @@ while [ ! -s "$scratch/rc" ]; do
     if [ "$rss_min" -eq 0 ] || [ "$rss" -lt "$rss_min" ]; then rss_min=$rss; fi
     if [ "$rss" -gt "$rss_max" ]; then rss_max=$rss; fi
   fi
-  if [ $((samples % 20)) -eq 1 ]; then
+  if [ $((samples % 50)) -eq 1 ]; then
     seen=$(tm capture-pane -p -t zc 2>/dev/null | grep -o 'Processing line:  [0-9]*' | head -1 || true)
     [ -n "$seen" ] && counts="$counts ${seen##* }"
   fi
-  sleep 0.05
+  sleep 0.01
 done
 real_s=$(echo "$(now) - $start" | bc -l)
 code=$(cat "$scratch/rc")
 [ "$code" = 0 ] || { echo "zelkconv ended with $code"; tm capture-pane -p -t zc; exit 1; }
 same="identical"
 cmp -s "$scratch/bench.ZEX" "$scratch/run/out.ZEX" || same="DIFFERENT"
-rm -f "$scratch/bench.ZEX" "$scratch/run/out.ZEX"
+rm -f "$scratch/run/out.ZEX"
+bench2_s=$(run_bench)
+rm -f "$scratch/bench.ZEX"
+printf 'zelkconv_bench runs: %.2f s and %.2f s\n' "$bench_s" "$bench2_s"
+if [ "$(echo "$bench2_s < $bench_s" | bc -l)" = 1 ]; then bench_s=$bench2_s; fi
 report=$(tm capture-pane -p -t zc | grep -E "Lines processed|Records written" | tr -s ' ')
 
 ratio=$(echo "$real_s / $bench_s" | bc -l)
