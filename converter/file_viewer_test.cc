@@ -1,0 +1,63 @@
+#include "converter/file_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/testing/console_test_scope.h"
+#include "platform/terminal.h"
+#include "uikit/testing/temp_dir.h"
+
+namespace zelk::converter {
+namespace {
+
+namespace keys = platform::keys;
+using testing::ConsoleTestScope;
+using testing::TempDirScope;
+
+TEST(FileViewerTest, FileExistsOnlyForFiles) {
+  TempDirScope temp;
+  temp.Write("notes.txt", "x");
+  std::filesystem::create_directory(temp.Full("folder"));
+  std::filesystem::create_symlink(temp.Full("notes.txt"), temp.Full("link.txt"));
+  std::filesystem::create_symlink(temp.Full("missing"), temp.Full("dangling.txt"));
+  EXPECT_TRUE(FileExists(temp.Full("notes.txt")));
+  EXPECT_TRUE(FileExists("notes.txt"));
+  EXPECT_TRUE(FileExists(temp.Full("link.txt")));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists(temp.Full("missing.txt")));
+  EXPECT_FALSE(FileExists(temp.Full("folder")));
+  EXPECT_FALSE(FileExists(temp.Full("dangling.txt")));
+}
+
+TEST(FileViewerTest, BrowseColoursByDisplayAndMode) {
+  struct Case {
+    const char* what;
+    bool colour;
+    int mode;
+    std::uint8_t border, body, icons;
+  };
+  const Case cases[] = {
+      {"colour display, mode 3", true, 3, 0x17, 0x17, 0x1F},
+      {"colour display, mode 7", true, 7, 0x07, 0x0F, 0x70},
+      {"monochrome display", false, 3, 0x07, 0x0F, 0x70},
+  };
+  TempDirScope temp;
+  temp.Write("notes.txt", "first\r\n");
+  for (const Case& c : cases) {
+    ConsoleTestScope scope(c.colour);
+    scope.term().PushKey(keys::kEsc);
+    BrowseFile(temp.Full("notes.txt"), c.mode);
+    const platform::Screen& shown = scope.term().Shown();
+    EXPECT_EQ(shown.Get(3, 10).attr, c.border) << c.what;  // left side
+    EXPECT_EQ(shown.Get(4, 3).attr, c.body) << c.what;     // "first"
+    EXPECT_EQ(shown.Get(6, 2).attr, c.icons) << c.what;    // close icon
+    EXPECT_EQ(shown.Get(4, 3).ch, 'f') << c.what;
+    // Closed again afterwards.
+    EXPECT_EQ(scope.At(4, 3).ch, ' ') << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::converter
