@@ -158,6 +158,17 @@ TEST_F(FrontEndTest, AppendsToAnExistingDatabaseWhateverCaseOrExtensionIsTyped) 
   }
 }
 
+TEST_F(FrontEndTest, NameWithADirectoryAndNoDatKeepsItsDirectory) {
+  mem_.AddDirectory("sub/");
+  TypeDatabase("sub/db", 'y');
+  TypeInput(kTwoRecords);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to SUB/DB");
+  EXPECT_EQ(SlotCount("sub/db.DAT"), 2);
+  EXPECT_TRUE(mem_.Exists("sub/db.IX"));
+  EXPECT_FALSE(mem_.Exists("db.DAT"));
+}
+
 TEST_F(FrontEndTest, QuitsAndTheirCodes) {
   const struct {
     const char* what;
