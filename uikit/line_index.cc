@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace zelk::uikit {
@@ -32,6 +33,7 @@ bool LineIndex::Open(const std::string& name) {
   size_ = static_cast<std::int64_t>(info.st_size);
   text_end_ = size_;
   checkpoints_.assign(1, 0);
+  recent_.clear();
   frontier_line_ = 0;
   frontier_offset_ = 0;
   scanned_to_end_ = false;
@@ -49,6 +51,7 @@ void LineIndex::Close() {
   size_ = 0;
   text_end_ = 0;
   checkpoints_.clear();
+  recent_.clear();
   block_.clear();
   block_.shrink_to_fit();
   block_len_ = 0;
@@ -124,13 +127,17 @@ std::int64_t LineIndex::LineEnd(std::int64_t start, std::int64_t* next) {
   return end;
 }
 
+void LineIndex::Remember(std::int64_t line, std::int64_t offset) {
+  if (recent_.size() >= kRecentLines) recent_.clear();
+  recent_[line] = offset;
+}
+
 std::int64_t LineIndex::StartOf(std::int64_t n) {
   if (fd_ < 0 || n < 0) return -1;
   if (scanned_to_end_ && n >= line_count_) return -1;
   std::int64_t line;
   std::int64_t offset;
-  bool advancing = n >= frontier_line_;
-  if (advancing) {
+  if (n >= frontier_line_) {
     line = frontier_line_;
     offset = frontier_offset_;
   } else {
@@ -138,12 +145,24 @@ std::int64_t LineIndex::StartOf(std::int64_t n) {
     line = static_cast<std::int64_t>(j) * kStep;
     offset = checkpoints_[j];
   }
+  // A start found lately and nearer to n saves the walk over the lines before it (which may
+  // be very long ones).
+  auto near = recent_.upper_bound(n);
+  if (near != recent_.begin()) {
+    --near;
+    if (near->first >= line) {
+      line = near->first;
+      offset = near->second;
+    }
+  }
   while (line < n) {
     if (!LineAt(offset)) break;
     std::int64_t next;
     LineEnd(offset, &next);
     offset = next;
     ++line;
+    // Only the starts just before the line asked for: the lines around the view.
+    if (n - line <= 2 * kStep) Remember(line, offset);
     if (line > frontier_line_) {
       frontier_line_ = line;
       frontier_offset_ = offset;
@@ -163,15 +182,22 @@ bool LineIndex::Line(std::int64_t n, std::string* text) {
   text->clear();
   std::int64_t start = StartOf(n);
   if (start < 0) return false;
-  std::int64_t next;
-  std::int64_t end = LineEnd(start, &next);
-  std::int64_t length = std::min<std::int64_t>(end - start, static_cast<std::int64_t>(kMaxLine));
-  for (std::int64_t pos = start; pos < start + length;) {
+  // Only the first kMaxLine bytes are wanted: the line's end need not be found.
+  std::int64_t limit = std::min(start + static_cast<std::int64_t>(kMaxLine), text_end_);
+  for (std::int64_t pos = start; pos < limit;) {
     if (!Load(pos)) break;
     std::size_t from = static_cast<std::size_t>(pos - block_start_);
-    std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(start + length - pos),
-                                             block_len_ - from);
-    text->append(block_.data() + from, take);
+    std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(limit - pos), block_len_ - from);
+    const char* base = block_.data() + from;
+    const void* cr = std::memchr(base, '\r', take);
+    std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : take;
+    const void* z = std::memchr(base, kCtrlZ, stop);
+    if (z != nullptr) {
+      stop = static_cast<std::size_t>(static_cast<const char*>(z) - base);
+      text_end_ = pos + static_cast<std::int64_t>(stop);
+    }
+    text->append(base, stop);
+    if (stop < take) break;
     pos += static_cast<std::int64_t>(take);
   }
   return true;

@@ -2,6 +2,7 @@
 #define ZELK_UIKIT_LINE_INDEX_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class LineIndex {
   static constexpr std::size_t kMaxLine = 255;
   static constexpr std::int64_t kStep = 64;
   static constexpr std::size_t kBlockSize = 256 * 1024;
+  // Line starts found lately, kept for the lines around the view.
+  static constexpr std::size_t kRecentLines = 4096;
 
   LineIndex() = default;
   ~LineIndex();
@@ -47,6 +50,7 @@ class LineIndex {
   std::int64_t LineEnd(std::int64_t start, std::int64_t* next);
   // The start offset of line n, or -1 when it does not exist.
   std::int64_t StartOf(std::int64_t n);
+  void Remember(std::int64_t line, std::int64_t offset);
   // True when a line starts at this offset (text left and no Ctrl-Z there).
   bool LineAt(std::int64_t offset);
   // Makes the block cache hold `offset`; false past the end of the file.
@@ -57,6 +61,7 @@ class LineIndex {
   std::int64_t text_end_ = 0;  // the size, or the offset of a Ctrl-Z once one was met
   // checkpoints_[j] is the start of line j * kStep.
   std::vector<std::int64_t> checkpoints_;
+  std::map<std::int64_t, std::int64_t> recent_;
   // The scan frontier: the start of line frontier_line_ is frontier_offset_.
   std::int64_t frontier_line_ = 0;
   std::int64_t frontier_offset_ = 0;

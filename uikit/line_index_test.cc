@@ -106,6 +106,29 @@ TEST(LineIndexTest, ReadsOnlyWhatIsAskedAndJumpsBackCheaply) {
   EXPECT_LE(index.bytes_read() - before, 3 * LineIndex::kBlockSize);
 }
 
+TEST(LineIndexTest, AVeryLongLineIsScannedOnce) {
+  TempDirScope temp;
+  const std::size_t kLong = 6 * LineIndex::kBlockSize;
+  temp.Write("f.txt", "head\r\n" + std::string(kLong, 'x') + "\r\ntail\r\n");
+  LineIndex index;
+  ASSERT_TRUE(index.Open(temp.Full("f.txt")));
+  std::string text;
+  ASSERT_TRUE(index.Line(1, &text));
+  EXPECT_EQ(text, std::string(255, 'x'));
+  EXPECT_LE(index.bytes_read(), LineIndex::kBlockSize);  // its end was not looked for
+  ASSERT_TRUE(index.Line(2, &text));
+  EXPECT_EQ(text, "tail");
+  // Redrawing the view asks for the lines again: the long line is not read through again.
+  std::uint64_t before = index.bytes_read();
+  for (int redraw = 0; redraw < 5; ++redraw) {
+    for (std::int64_t n = 0; n < 4; ++n) index.Line(n, &text);
+  }
+  // At most the two blocks that hold the line starts, where a walk through the long line
+  // would read its six blocks each time.
+  EXPECT_LE(index.bytes_read() - before, 5 * 2 * LineIndex::kBlockSize);
+  EXPECT_EQ(index.Count(), 3);
+}
+
 TEST(LineIndexTest, MissingFileDoesNotOpen) {
   TempDirScope temp;
   LineIndex index;
