@@ -79,4 +79,18 @@ expect_absent "Esc = exit"
 send Q
 expect_exit 0 "Q after the viewer's picker"
 
+# 6. The mouse: a click on "PsychInfo" (row 19) chooses it and the picker opens; a click on
+#    the picker's close icon leaves it (the halt message); a click on QUIT (row 22) quits.
+click() { type_text $'\e[<0;'"$1;$2"'M'$'\e[<0;'"$1;$2"'m'; }  # click COL ROW
+start_zelkconv
+click 30 19
+wait_for " Select Input File "
+click 7 3
+expect_exit 0 "close icon of the picker"
+wait_for "ZELKCONV.  Execution halted. No input file selected."
+start_zelkconv
+click 40 22
+expect_exit 0 "click on QUIT"
+wait_for "ZELKCONV 2.0                     Quorvel Software"
+
 finish
