@@ -29,7 +29,7 @@ class LineIndex {
   LineIndex& operator=(const LineIndex&) = delete;
 
   // Opens the file for reading (a file open before is closed). False when it cannot be
-  // opened; the index is then empty.
+  // opened or is no plain file (a directory, a pipe, a device); the index is then empty.
   bool Open(const std::string& name);
   void Close();
   bool is_open() const { return fd_ >= 0; }

@@ -1,6 +1,7 @@
 #include "uikit/line_index.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -134,6 +135,8 @@ TEST(LineIndexTest, MissingFileDoesNotOpen) {
   LineIndex index;
   EXPECT_FALSE(index.Open(temp.Full("missing.txt")));
   EXPECT_FALSE(index.Open(temp.path()));  // a directory
+  ASSERT_EQ(mkfifo(temp.Full("pipe.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(index.Open(temp.Full("pipe.txt")));  // refused at once, not waited on
   std::string text = "old";
   EXPECT_FALSE(index.Line(0, &text));
   EXPECT_EQ(index.Count(), 0);
