@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/console.h"
@@ -150,6 +151,7 @@ TEST_F(FrontEndTest, EmptyFileListLeadsToTheHaltMessage) {
 
 TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
   temp_.Write("pubmed.txt", kDownload);
+  temp_.Write("report.ZEX", std::string(5000, '#'));  // overwritten without a question
   term().PushClick(30, 20);  // "Medline"
   term().PushKey(keys::kEnter);  // the only file
   term().PushText("   ");        // blanks only: asked again
@@ -192,6 +194,22 @@ TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
   EXPECT_NE(Row(4).find(" Quorvel Software "), std::string::npos);
   EXPECT_EQ(Row(25), std::string(80, '\xB1'));  // the picker's key line is gone
   EXPECT_EQ(TheFrontEnd().OpenWindowCount, 2);
+}
+
+TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
+  std::string deep = temp_.Full(std::string(40, 'd'));
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  term().PushKeys({'m', keys::kEnter});
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  std::string line = "[MEDLINE] File to be processed: " + deep + "/pubmed.txt";
+  ASSERT_GT(line.size(), 76u);
+  // From column 5 of row 18 on, continuing at the start of row 19, over the frame.
+  EXPECT_EQ(Row(18).substr(4), line.substr(0, 76));
+  EXPECT_EQ(Row(19).substr(0, line.size() - 76), line.substr(76));
+  std::filesystem::current_path(temp_.path());
 }
 
 TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
