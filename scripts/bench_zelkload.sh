@@ -34,6 +34,8 @@ trap cleanup EXIT
 cd "$scratch"
 
 "$build/bench/gen_zex" "$n" LOAD.ZEX
+# Every run starts with no dirty pages of an earlier step still being written back.
+sync
 zex_bytes=$(stat -c %s LOAD.ZEX)
 echo "ZEX file: $n records, $zex_bytes bytes"
 
@@ -42,11 +44,13 @@ bench=$("$build/bench/zelkload_bench" LOAD.ZEX BENCH)
 echo "$bench"
 bench_seconds=$(sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$bench")
 rm -f BENCH.DAT BENCH.IX
+sync
 
 # 2. The plain write loop.
 plain=$("$build/bench/plain_write_baseline" "$n" PLAIN.DAT)
 echo "$plain"
 rm -f PLAIN.DAT
+sync
 
 # 3. sqlite3: the records are parsed first, only the inserts and the commit are timed.
 sqlite=$(python3 - LOAD.ZEX <<'PY'
@@ -101,6 +105,7 @@ if command -v sqlite3 >/dev/null; then
 fi
 echo "$sqlite_cli"
 rm -f SQLITE.DB INSERTS.SQL
+sync
 
 # 4. The real program in tmux.
 real="zelkload in tmux: skipped (tmux missing)"

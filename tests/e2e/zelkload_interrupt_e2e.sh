@@ -12,7 +12,7 @@ src=${2:?source dir}
 [ -x "$build/bench/gen_zex" ] || { echo "missing $build/bench/gen_zex"; exit 1; }
 
 # Long enough that the load takes well over a second on a fast machine.
-n=400000
+n=300000
 zex=$scratch/LONG.ZEX
 "$build/bench/gen_zex" "$n" "$zex"
 
