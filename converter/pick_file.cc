@@ -17,10 +17,9 @@ Str255 PickFile(std::string_view masks, std::string_view title) {
   dir.SetCoords(4, 3, 78, 20);
   dir.SetFrameStyle(3);
   win_put_text(25, 1, kPickFileKeyLine, 0x30);
-  dir.SetMasks(masks, 0x2E);
+  dir.SetMasks(masks);  // hidden and system files too, no directories
   dir.SetTitle(title);
   dir.SortByName();
-  dir.SetTagging(false);
   dir.Run();
   dir.Remove();
   Str255 name(dir.ChosenName());

@@ -57,8 +57,6 @@ std::string EntryLine(const FileEntry& file, int width) {
 
 }  // namespace
 
-void DirWindow::SetMasks(std::string_view masks, int /*search_attr*/) { masks_ = std::string(masks); }
-
 void DirWindow::Draw(int top, int current) {
   std::string title = has_title_ ? title_ : " " + directory_ + "/" + masks_ + " ";
   DrawKitFrame(rect_, style_, colours_, title, /*close_icon=*/true);
@@ -88,7 +86,7 @@ void DirWindow::Draw(int top, int current) {
 
 int DirWindow::Run() {
   directory_ = CurrentDirectory();
-  files_ = ListMatchingFiles(directory_, masks_);
+  files_ = ListMatchingFiles(directory_, masks_, sort_by_name_);
   chosen_.clear();
   last_key_ = 0;
   under_.Save(rect_.x1, rect_.y1, rect_.x2, rect_.y2);

@@ -28,15 +28,13 @@ class DirWindow {
   // Corners of the window, frame included.
   void SetCoords(int x1, int y1, int x2, int y2) { rect_ = {x1, y1, x2, y2}; }
   void SetFrameStyle(int style) { style_ = style; }
-  // Blank-separated masks ("*.DOC *.TXT *."). The search attribute is kept for its callers;
-  // on Linux hidden files are always listed and directories never.
-  void SetMasks(std::string_view masks, int search_attr);
+  // Blank-separated masks ("*.DOC *.TXT *."). Hidden files are listed, directories never.
+  void SetMasks(std::string_view masks) { masks_ = std::string(masks); }
   // Replaces the default title (the directory path followed by the masks).
   void SetTitle(std::string_view title) { title_ = std::string(title); has_title_ = true; }
-  // The list is always sorted by name (base name, then extension), ascending.
-  void SortByName() {}
-  // Several files cannot be tagged in this window; the setting is accepted and ignored.
-  void SetTagging(bool) {}
+  // Sorts the list by name (base name, then extension, ignoring case), ascending; without
+  // it the files come in the directory's own order.
+  void SortByName() { sort_by_name_ = true; }
 
   // Draws the window and runs it until it ends; returns the key that ended it. The window
   // stays on the screen until Remove().
@@ -60,6 +58,7 @@ class DirWindow {
   std::string masks_ = "*.*";
   std::string title_;
   bool has_title_ = false;
+  bool sort_by_name_ = false;
   std::string directory_;
   std::vector<FileEntry> files_;
   std::string chosen_;

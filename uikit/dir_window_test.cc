@@ -23,8 +23,9 @@ constexpr const char* kMasks = "*.DOC *.TXT *.PRN *.OUT *.";
 void SetUpWindow(DirWindow& dir) {
   dir.SetCoords(4, 3, 78, 20);
   dir.SetFrameStyle(3);
-  dir.SetMasks(kMasks, 0x2E);
+  dir.SetMasks(kMasks);
   dir.SetTitle(" Select Input File ");
+  dir.SortByName();
 }
 
 std::string ListRow(ConsoleTestScope& scope, int row) { return scope.term().Row(row).substr(4, 40); }

@@ -81,7 +81,8 @@ bool NameLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks) {
+std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
+                                         bool sorted) {
   std::vector<FileEntry> files;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return files;
@@ -100,6 +101,7 @@ std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::stri
                      static_cast<std::int64_t>(info.st_mtime)});
   }
   closedir(dir);
+  if (!sorted) return files;
   std::sort(files.begin(), files.end(),
             [](const FileEntry& a, const FileEntry& b) { return NameLess(a.name, b.name); });
   return files;

@@ -38,10 +38,11 @@ struct FileEntry {
   std::int64_t mtime = 0;  // seconds since 1970
 };
 
-// The files of `directory` that match the masks, sorted by NameLess: regular files and other
-// non-directories, hidden ones (names starting with a dot) included; no directories.
-// An unreadable directory gives an empty list.
-std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks);
+// The files of `directory` that match the masks: regular files and other non-directories,
+// hidden ones (names starting with a dot) included; no directories. Sorted by NameLess, or in
+// the directory's order when `sorted` is false. An unreadable directory gives an empty list.
+std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
+                                         bool sorted = true);
 
 }  // namespace zelk::uikit
 
