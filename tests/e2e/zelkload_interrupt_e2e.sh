@@ -31,6 +31,7 @@ tm send-keys -t zl C-c
 expect_exit 255 "Ctrl-C during the load"
 wait_for "^C"
 got=$(python3 "$records_py" closed "$scratch/brk.DAT" "$zex" --prefix) || fail "after Ctrl-C: $got"
+echo "Ctrl-C: $got of $n records stored"
 case $got in
   ''|*[!0-9]*) ;;
   *) { [ "$got" -gt 0 ] && [ "$got" -lt "$n" ]; } || fail "Ctrl-C was not during the load ($got)";;
@@ -53,6 +54,7 @@ wait_loading
 kill -9 "$(cat "$scratch/pid")"
 sleep 0.3
 got=$(python3 "$records_py" crashed "$scratch/kil.DAT" "$zex") || fail "after kill -9: $got"
+echo "kill -9: $got of $n records written"
 case $got in
   ''|*[!0-9]*) ;;
   *) [ "$got" -gt 0 ] || fail "no record written before kill -9";;
