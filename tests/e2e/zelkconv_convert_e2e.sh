@@ -99,7 +99,16 @@ convert_only_file "no/out" ""
 expect_exit 2 "ZEX in a missing directory"
 wait_for "Runtime error 2 at creating no/out.ZEX."
 
-# 4. A download without any record: 0 records written.
+# 4. A download that cannot be opened (a link to nothing): the report with ENOENT, 2.
+rm -f "$scratch"/*
+ln -s "$scratch/nowhere" "$scratch/gone.txt"
+start_zelkconv
+convert_only_file "gone" ""
+expect_exit 2 "download that cannot be opened"
+wait_for "Runtime error 2 at opening $scratch/gone.txt."
+wait_for "Quorvel Software"  # the windows stay on the screen left behind
+
+# 5. A download without any record: 0 records written.
 rm -f "$scratch"/*
 printf 'nothing here\r\n' > "$scratch/empty.txt"
 start_zelkconv
