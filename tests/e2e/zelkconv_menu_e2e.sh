@@ -79,7 +79,13 @@ expect_absent "Esc = exit"
 send Q
 expect_exit 0 "Q after the viewer's picker"
 
-# 6. The mouse: a click on "PsychInfo" (row 19) chooses it and the picker opens; a click on
+# 6. Ctrl-C in the menu: "^C" and exit code 255.
+start_zelkconv
+send C-c
+expect_exit 255 "Ctrl-C in the menu"
+wait_for "^C"
+
+# 7. The mouse: a click on "PsychInfo" (row 19) chooses it and the picker opens; a click on
 #    the picker's close icon leaves it (the halt message); a click on QUIT (row 22) quits.
 click() { type_text $'\e[<0;'"$1;$2"'M'$'\e[<0;'"$1;$2"'m'; }  # click COL ROW
 start_zelkconv
