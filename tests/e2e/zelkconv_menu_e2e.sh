@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zelkconv in tmux at 80 x 25: the menu's ways out. QUIT by hot key, Esc in the file picker
 # (the halt message, exit code 0), "View a file" and back to the menu with QUIT highlighted,
-# Esc refused by the menu, and what stays readable in the terminal after the program ended.
+# Esc refused by the menu, Ctrl-C, mouse clicks on menu items and on the picker's close icon,
+# and what stays readable in the terminal after the program ended.
 # Usage: zelkconv_menu_e2e.sh BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
