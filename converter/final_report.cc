@@ -11,7 +11,8 @@ namespace {
 // `left`, then blanks up to `column` - 1, then `right`.
 std::string Padded(std::string_view left, int column, std::string_view right) {
   std::string line(left);
-  if (static_cast<int>(line.size()) < column - 1) line.resize(static_cast<std::size_t>(column - 1), ' ');
+  if (static_cast<int>(line.size()) < column - 1)
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
   line += right;
   return line;
 }
@@ -54,8 +55,8 @@ void ShowFinalReport(const ConversionResult& result) {
   con_clear();
   con_cursor_normal();
   if (state.SubjectText.empty()) state.SubjectText = "None.";
-  FinalReportFacts facts{state.InputType.view(),     result.line_count,
-                         state.SubjectText.view(),   state.InputFileName.view(),
+  FinalReportFacts facts{state.InputType.view(),      result.line_count,
+                         state.SubjectText.view(),    state.InputFileName.view(),
                          state.OutputFileName.view(), result.records_written};
   for (const std::string& line : FinalReportLines(facts)) con_write_line(line);
   con_cursor_normal();

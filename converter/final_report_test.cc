@@ -82,8 +82,8 @@ TEST(FinalReportTest, ShowFinalReportClosesTheWindowsAndWritesTheReport) {
   EXPECT_EQ(scope.Row(1), std::string(78, '\xCD') + "  ");
   EXPECT_EQ(scope.Row(9).substr(0, 38), " Lines processed from input file: 1234");
   EXPECT_EQ(scope.Row(13).substr(0, 36), "  Records written to import file: 56");
-  EXPECT_EQ(scope.At(1, 1).attr, 0x07);   // cleared in the starting attribute
-  EXPECT_EQ(scope.At(80, 25).ch, ' ');    // no background left
+  EXPECT_EQ(scope.At(1, 1).attr, 0x07);  // cleared in the starting attribute
+  EXPECT_EQ(scope.At(80, 25).ch, ' ');   // no background left
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
 }
 

@@ -17,9 +17,9 @@
 namespace zelk::converter {
 namespace {
 
-constexpr std::uint8_t kInfoAttr = 0x30;   // black on cyan
-constexpr std::uint8_t kTitleAttr = 0x31;  // blue on cyan
-constexpr std::uint8_t kStatusAttr = 0x4F; // white on red
+constexpr std::uint8_t kInfoAttr = 0x30;    // black on cyan
+constexpr std::uint8_t kTitleAttr = 0x31;   // blue on cyan
+constexpr std::uint8_t kStatusAttr = 0x4F;  // white on red
 const std::string kBlankRow(70, ' ');
 
 // The one-field forms of the prompts window: Esc refused, any character taken, the field

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,8 +15,8 @@
 #include "common/console.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
-#include "common/window_kit.h"
 #include "common/text_file.h"
+#include "common/window_kit.h"
 #include "converter/conversion_state.h"
 #include "converter/final_report.h"
 #include "converter/front_end_state.h"
@@ -103,10 +103,12 @@ TEST_F(FrontEndTest, IntroAndMenuAsTheUserSeesThem) {
   EXPECT_EQ(Row(1), std::string(80, '\xB1'));
   EXPECT_NE(Row(3).find(" ZELKCONV 2.0 "), std::string::npos);
   EXPECT_NE(Row(3).find(" For ZELK 5.40 or later "), std::string::npos);
-  EXPECT_NE(Row(5).find("Use this utility to convert data retrieved from CD-ROM systems."), std::string::npos);
+  EXPECT_NE(Row(5).find("Use this utility to convert data retrieved from CD-ROM systems."),
+            std::string::npos);
   EXPECT_NE(Row(15).find("Input File Type"), std::string::npos);
   // The 42-character item texts without their two tilde marks, between gaps of one column.
-  EXPECT_EQ(Row(kMenuItemRow1).substr(19, 44), "\xB3   A  ABI-Inform                          \xB3");
+  EXPECT_EQ(Row(kMenuItemRow1).substr(19, 44),
+            "\xB3   A  ABI-Inform                          \xB3");
   EXPECT_EQ(Row(kMenuItemRow1 + 4).substr(20, 42), "   V  View a file (*.DOC *.TXT *.ZEX *.)  ");
   EXPECT_EQ(Row(kMenuQuitRow).substr(20, 42), "   Q  QUIT to DOS                         ");
   EXPECT_EQ(Row(kMenuQuitRow).find("\xFE"), std::string::npos);  // no close icon
@@ -152,9 +154,9 @@ TEST_F(FrontEndTest, EmptyFileListLeadsToTheHaltMessage) {
 TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
   temp_.Write("pubmed.txt", kDownload);
   temp_.Write("report.ZEX", std::string(5000, '#'));  // overwritten without a question
-  term().PushClick(30, 20);  // "Medline"
-  term().PushKey(keys::kEnter);  // the only file
-  term().PushText("   ");        // blanks only: asked again
+  term().PushClick(30, 20);                           // "Medline"
+  term().PushKey(keys::kEnter);                       // the only file
+  term().PushText("   ");                             // blanks only: asked again
   term().PushKey(keys::kEnter);
   term().PushText(" report ");
   term().PushKey(keys::kEnter);
@@ -170,7 +172,8 @@ TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
   EXPECT_EQ(counts.records_written, 2u);
 
   EXPECT_EQ(Row(8), "                 Input file type: MEDLINE" + std::string(39, ' '));
-  EXPECT_EQ(Row(9).substr(0, 36), " Lines processed from input file: " + std::to_string(counts.line_count));
+  EXPECT_EQ(Row(9).substr(0, 36),
+            " Lines processed from input file: " + std::to_string(counts.line_count));
   EXPECT_EQ(Row(10).substr(0, 39), "    Subject field in each record: Heart");
   std::string path = temp_.Full("pubmed.txt");
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -314,7 +317,8 @@ TEST_F(FrontEndTest, ViewerShowsTheFileWithItsKeyLine) {
   Outcome out = RunToTheEnd();
   ASSERT_TRUE(out.script_ran_out);
   // The frame shown while the viewer waited (the window is gone once the run stopped).
-  EXPECT_EQ(term().Row(25), " F5 = Toggle ZOOM   PgUp/PgDn      CTRL PgUp/PgDn - top/bottom      ESC = Close ");
+  EXPECT_EQ(term().Row(25),
+            " F5 = Toggle ZOOM   PgUp/PgDn      CTRL PgUp/PgDn - top/bottom      ESC = Close ");
   EXPECT_EQ(term().Shown().Get(1, 25).attr, 0x30);
   EXPECT_EQ(term().Row(3).substr(3, 11), "first line ");
   EXPECT_EQ(term().Row(4).substr(3, 12), "second line ");
@@ -346,7 +350,8 @@ TEST_F(FrontEndTest, FileThatExistsButCannotBeOpenedEndsWithTheListError) {
   EXPECT_FALSE(out.runtime_error);
   bool found = false;
   for (int row = 1; row <= 25; ++row) {
-    if (Row(row).find("totLIST error: Assign LIST before calling SHOW or GO.") != std::string::npos) found = true;
+    if (Row(row).find("totLIST error: Assign LIST before calling SHOW or GO.") != std::string::npos)
+      found = true;
   }
   EXPECT_TRUE(found);
   EXPECT_EQ(win_count(), 1);  // the windows are not closed

@@ -37,7 +37,8 @@ void BrowseWindow::Draw() {
     con_write_at(shown, r.y1 + 1 + row, r.x1 + 1, colours_.body);
   }
   // Where the view stands, on the bottom border.
-  std::string where = " Line " + std::to_string(top_ + 1) + " Col " + std::to_string(left_ + 1) + " ";
+  std::string where =
+      " Line " + std::to_string(top_ + 1) + " Col " + std::to_string(left_ + 1) + " ";
   if (static_cast<int>(where.size()) + 4 < r.width()) {
     con_write_at(where, r.y2, r.x2 - 1 - static_cast<int>(where.size()), colours_.title);
   }
@@ -54,9 +55,7 @@ void BrowseWindow::PageDown() {
   }
 }
 
-void BrowseWindow::ToLastPage() {
-  top_ = std::max<std::int64_t>(lines_.Count() - Rows(), 0);
-}
+void BrowseWindow::ToLastPage() { top_ = std::max<std::int64_t>(lines_.Count() - Rows(), 0); }
 
 int BrowseWindow::Run() {
   if (!loaded_) {
@@ -94,7 +93,8 @@ int BrowseWindow::Run() {
     } else if (key == keys::kEnd) {
       int longest = 0;
       for (int row = 0; row < Rows(); ++row) {
-        if (lines_.Line(top_ + row, &line_)) longest = std::max(longest, static_cast<int>(line_.size()));
+        if (lines_.Line(top_ + row, &line_))
+          longest = std::max(longest, static_cast<int>(line_.size()));
       }
       left_ = std::clamp(longest - Columns(), 0, max_left_now);
     } else if (key == keys::kF5) {

@@ -31,7 +31,10 @@ class DirWindow {
   // Blank-separated masks ("*.DOC *.TXT *."). Hidden files are listed, directories never.
   void SetMasks(std::string_view masks) { masks_ = std::string(masks); }
   // Replaces the default title (the directory path followed by the masks).
-  void SetTitle(std::string_view title) { title_ = std::string(title); has_title_ = true; }
+  void SetTitle(std::string_view title) {
+    title_ = std::string(title);
+    has_title_ = true;
+  }
   // Sorts the list by name (base name, then extension, ignoring case), ascending; without
   // it the files come in the directory's own order.
   void SortByName() { sort_by_name_ = true; }

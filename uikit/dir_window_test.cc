@@ -28,7 +28,9 @@ void SetUpWindow(DirWindow& dir) {
   dir.SortByName();
 }
 
-std::string ListRow(ConsoleTestScope& scope, int row) { return scope.term().Row(row).substr(4, 40); }
+std::string ListRow(ConsoleTestScope& scope, int row) {
+  return scope.term().Row(row).substr(4, 40);
+}
 
 TEST(DirWindowTest, ListsMatchingFilesSortedAndChoosesWithEnter) {
   TempDirScope temp;

@@ -19,9 +19,8 @@ bool Glob(std::string_view pattern, std::string_view text) {
       star = p++;
       resume = t;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' ||
-                LowerAscii(static_cast<std::uint8_t>(pattern[p])) ==
-                    LowerAscii(static_cast<std::uint8_t>(text[t])))) {
+               (pattern[p] == '?' || LowerAscii(static_cast<std::uint8_t>(pattern[p])) ==
+                                         LowerAscii(static_cast<std::uint8_t>(text[t])))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {

@@ -50,11 +50,11 @@ TEST(FileMasksTest, MasksMatchLikeDos) {
 
 TEST(FileMasksTest, OrderIsBaseNameThenExtensionIgnoringCase) {
   std::vector<std::string> names = {"b.txt", "A.txt", "a.doc", "ab", "a", "a.TXT", "B.DOC"};
-  std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
-    return NameLess(x, y);
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& x, const std::string& y) { return NameLess(x, y); });
   // "a" < "a.doc" < "A.txt"/"a.TXT" (same ignoring case: bytes decide) < "ab" < "B.DOC" < "b.txt"
-  const std::vector<std::string> expected = {"a", "a.doc", "A.txt", "a.TXT", "ab", "B.DOC", "b.txt"};
+  const std::vector<std::string> expected = {"a",  "a.doc", "A.txt", "a.TXT",
+                                             "ab", "B.DOC", "b.txt"};
   EXPECT_EQ(names, expected);
   // Base name first: "ab.a" comes after "a.z" although 'b' > '.'.
   EXPECT_TRUE(NameLess("a.z", "ab.a"));

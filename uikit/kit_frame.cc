@@ -9,12 +9,9 @@ namespace {
 
 // Corner top-left, top-right, bottom-left, bottom-right, vertical, horizontal.
 constexpr std::uint8_t kStyles[7][6] = {
-    {' ', ' ', ' ', ' ', ' ', ' '},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
-    {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},
-    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
+    {' ', ' ', ' ', ' ', ' ', ' '},       {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD}, {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD}, {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
     {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
 };
 
@@ -34,8 +31,8 @@ bool OnCloseIcon(const KitRect& rect, int col, int row) {
   return row == rect.y1 && col >= first && col < first + kCloseIconWidth;
 }
 
-void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours,
-                  std::string_view title, bool close_icon) {
+void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours, std::string_view title,
+                  bool close_icon) {
   const std::uint8_t* f = kStyles[(style >= 0 && style <= 6) ? style : 1];
   int inner = rect.width() - 2;
   con_write_at(std::string(1, static_cast<char>(f[0])) + Repeat(f[5], inner) +
@@ -63,7 +60,8 @@ void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours,
     int room = rect.width() - 2 * reserved - 2;
     if (room > 0) {
       // A long title (a path) keeps its end, which names the file.
-      if (static_cast<int>(text.size()) > room) text = text.substr(text.size() - static_cast<std::size_t>(room));
+      if (static_cast<int>(text.size()) > room)
+        text = text.substr(text.size() - static_cast<std::size_t>(room));
       int col = rect.x1 + (rect.width() - static_cast<int>(text.size())) / 2;
       con_write_at(text, rect.y1, col, colours.title);
     }

@@ -35,8 +35,8 @@ bool OnCloseIcon(const KitRect& rect, int col, int row);
 
 // Draws the frame, fills the body with blanks in the body colour, puts the title centred on
 // the top border (or in the title bar for style 6), cut to fit, and the close icon when asked.
-void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours,
-                  std::string_view title, bool close_icon);
+void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours, std::string_view title,
+                  bool close_icon);
 
 }  // namespace zelk::uikit
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace zelk::uikit {
@@ -104,8 +104,8 @@ std::int64_t LineIndex::LineEnd(std::int64_t start, std::int64_t* next) {
     }
     const char* base = block_.data();
     const void* cr = std::memchr(base + from, '\r', limit - from);
-    std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base)
-                                     : limit;
+    std::size_t stop =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : limit;
     const void* z = std::memchr(base + from, kCtrlZ, stop - from);
     if (z != nullptr) {
       text_end_ = block_start_ + (static_cast<const char*>(z) - base);
@@ -189,10 +189,12 @@ bool LineIndex::Line(std::int64_t n, std::string* text) {
   for (std::int64_t pos = start; pos < limit;) {
     if (!Load(pos)) break;
     std::size_t from = static_cast<std::size_t>(pos - block_start_);
-    std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(limit - pos), block_len_ - from);
+    std::size_t take =
+        std::min<std::size_t>(static_cast<std::size_t>(limit - pos), block_len_ - from);
     const char* base = block_.data() + from;
     const void* cr = std::memchr(base, '\r', take);
-    std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : take;
+    std::size_t stop =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : take;
     const void* z = std::memchr(base, kCtrlZ, stop);
     if (z != nullptr) {
       stop = static_cast<std::size_t>(static_cast<const char*>(z) - base);

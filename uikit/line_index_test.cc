@@ -34,9 +34,18 @@ TEST(LineIndexTest, DosLineRules) {
       {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"lone LF is data", "a\nb\r\n", {"a\nb"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
-      {"Ctrl-Z ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
-      {"Ctrl-Z at a line start", "a\r\n\x1A" "b\r\n", {"a"}},
-      {"Ctrl-Z first", "\x1A" "abc", {}},
+      {"Ctrl-Z ends the text",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"Ctrl-Z at a line start",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "abc",
+       {}},
   };
   TempDirScope temp;
   for (const Case& c : cases) {
@@ -80,7 +89,8 @@ TEST(LineIndexTest, ReadsOnlyWhatIsAskedAndJumpsBackCheaply) {
   std::string bytes;
   const int kLines = 200000;
   for (int i = 0; i < kLines; ++i) {
-    bytes += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '.') + "\r\n";
+    bytes +=
+        "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '.') + "\r\n";
   }
   temp.Write("big.txt", bytes);
   LineIndex index;

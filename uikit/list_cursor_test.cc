@@ -35,7 +35,12 @@ TEST(ListCursorTest, MovesKeepTheHighlightOnView) {
       {"short list page down", 3, 10, false, 0, [](ListCursor& c) { c.PageDown(); }, 2, 0},
       {"set clamps", 5, 4, false, 0, [](ListCursor& c) { c.Set(42); }, 4, 1},
       {"empty list ignores moves", 0, 4, true, 0,
-       [](ListCursor& c) { c.Down(); c.End(); c.PageDown(); }, 0, 0},
+       [](ListCursor& c) {
+         c.Down();
+         c.End();
+         c.PageDown();
+       },
+       0, 0},
   };
   for (const MoveCase& c : cases) {
     ListCursor cursor(c.count, c.rows, c.wrap);

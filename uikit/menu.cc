@@ -72,7 +72,8 @@ int Menu::BodyRows() const { return rect_.height() - FrameTopRows(style_) - 1; }
 
 void Menu::Layout() {
   int text_width = 0;
-  for (const Item& item : items_) text_width = std::max(text_width, static_cast<int>(item.shown.size()));
+  for (const Item& item : items_)
+    text_width = std::max(text_width, static_cast<int>(item.shown.size()));
   int inner = std::max(text_width + 2 * gap_, static_cast<int>(title_.size()) + 2);
   int width = std::min(inner + 2, Screen::kCols);
   int extra = FrameTopRows(style_) + 1;

@@ -38,8 +38,7 @@ class Menu {
   // Top-left corner; the window is moved back so that it fits the screen.
   void SetPosition(int col, int row);
   void SetItemColours(std::uint8_t hot_highlighted, std::uint8_t text_highlighted,
-                      std::uint8_t hot_normal, std::uint8_t text_normal,
-                      std::uint8_t unselectable);
+                      std::uint8_t hot_normal, std::uint8_t text_normal, std::uint8_t unselectable);
   void SetWindowColours(const KitColours& colours) { window_ = colours; }
   // Blank columns on each side of the item texts.
   void SetGap(int columns) { gap_ = columns < 0 ? 0 : columns; }

@@ -83,7 +83,7 @@ TEST(MenuTest, DrawsTheHighlightAndRestoresTheScreenAfterwards) {
   EXPECT_EQ(shown_row(6), "\xB3  Pick   \xB3");
   EXPECT_EQ(shown_row(7), "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB5");
   EXPECT_EQ(shown_row(8), "\xB3  Alpha  \xB3");  // tildes not shown
-  EXPECT_EQ(shown.Get(13, 8).attr, 0x1E);  // hot letter, normal item
+  EXPECT_EQ(shown.Get(13, 8).attr, 0x1E);        // hot letter, normal item
   EXPECT_EQ(shown.Get(14, 8).attr, 0x1F);
   EXPECT_EQ(shown.Get(13, 9).attr, 0x4E);  // hot letter, highlighted item
   EXPECT_EQ(shown.Get(14, 9).attr, 0x4F);
