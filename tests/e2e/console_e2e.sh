@@ -37,7 +37,11 @@ expect_absent() {
 }
 
 start_demo() {  # start_demo [ENV_SETTINGS...]
-  tm kill-session -t demo >/dev/null 2>&1
+  # A fresh server for every start: killing the last session makes the old server exit
+  # while a new-session may still reach it, so wait until it no longer answers.
+  tm kill-server >/dev/null 2>&1
+  local _i
+  for _i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
   tm new-session -d -s demo -x 80 -y 25 \
     "env LC_ALL=C.UTF-8 $* sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
   wait_for "Type a line and press Enter:"

@@ -40,7 +40,11 @@ expect_absent() {
 # exit code goes to $scratch/rc when it ends.
 start_zelkconv() {
   rm -f "$scratch/rc"
-  tm kill-session -t zc >/dev/null 2>&1
+  # A fresh server for every start: killing the last session makes the old server exit
+  # while a new-session may still reach it, so wait until it no longer answers.
+  tm kill-server >/dev/null 2>&1
+  local _i
+  for _i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
   tm new-session -d -s zc -x 80 -y 25 \
     "cd '$scratch' && env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; \"$zelkconv\"; echo \$? > rc; sleep 600'"
   wait_for "QUIT to DOS"

@@ -47,7 +47,11 @@ wait_for() {
 # $scratch/rc when it ends, its process id to $scratch/pid.
 start_zelkload() {
   rm -f "$scratch/rc" "$scratch/pid"
-  tm kill-session -t zl >/dev/null 2>&1
+  # A fresh server for every start: killing the last session makes the old server exit
+  # while a new-session may still reach it, so wait until it no longer answers.
+  tm kill-server >/dev/null 2>&1
+  local _i
+  for _i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
   tm new-session -d -s zl -x 80 -y 25 \
     "cd '$scratch' && env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; sh -c \"echo \\\$\\\$ > pid; exec \\\"$zelkload\\\"\"; echo \$? > rc; sleep 600'"
   wait_for "Your choice (V B or Q)?"
