@@ -219,6 +219,18 @@ TEST_F(FrontEndTest, CreationFailureGivesTheSevereErrorReport) {
   EXPECT_EQ(fileblock::HeapUsed(), 0);
 }
 
+TEST_F(FrontEndTest, FailedCloseAfterCreationGivesTheSevereErrorReport) {
+  faulty_.FailCall(FileCall::kClose, 1, EIO);  // the new database cannot be closed again
+  TypeDatabase("fresh", 'y');
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(Line(2), "ZELK terminated.");
+  EXPECT_EQ(Line(6), "Error Number: 10160");
+  EXPECT_EQ(Line(13), "Occurred while: Trying to create database.");
+  EXPECT_EQ(Line(17), fileblock::StatusText(10160));
+  EXPECT_EQ(RowStartingWith("Enter name of file to process"), 0);
+  EXPECT_EQ(fileblock::HeapUsed(), 0);
+}
+
 TEST_F(FrontEndTest, InsufficientMemoryEndsWithOne) {
   fileblock::SetHeapCapacity(5 * 2451 + 100);  // room for five page buffers only
   EXPECT_EQ(RunProgram(), 1);
@@ -238,6 +250,7 @@ TEST_F(FrontEndTest, ForeignRecordLengthIsRefusedAndNothingChanges) {
   EXPECT_EQ(File("OTHER.DAT"), dat);
   EXPECT_EQ(File("OTHER.IX"), ix);
   EXPECT_EQ(term().pending_input(), 0u) << "the input file must not be asked for";
+  EXPECT_EQ(fileblock::HeapUsed(), 0);
 }
 
 TEST_F(FrontEndTest, RefusedRecordEndsWithOneAndTheHeaderMatchesTheStoredRecords) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "fileblock/heap_model.h"
 #include "importer/testing/importer_fixture.h"
 #include "platform/terminal.h"
 
@@ -181,6 +182,8 @@ TEST_F(HelpScreensTest, ChoicesLeadThroughTheScreens) {
     }
     EXPECT_EQ(term().pending_input(), 0u) << "keys left unread";
     EXPECT_TRUE(mem_.FileNames().empty());
+    // Every way out after the memory check gives the page buffers back first.
+    EXPECT_EQ(fileblock::HeapUsed(), 0);
   }
 }
 
