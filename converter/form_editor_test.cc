@@ -164,6 +164,56 @@ TEST(FormEditorTest, DrawsTheFieldInEditingThenNormalAttribute) {
   EXPECT_EQ(v, "ab_");
 }
 
+TEST(FormEditorTest, CursorCellAndShapeAfterEachKey) {
+  // A 5-cell field at column 10 holding "abc"; after each key of the script the cursor
+  // stands on cell P, as a block while insert is on and as the normal cursor otherwise.
+  struct Step {
+    int key;
+    int col;  // screen column of cell P
+    platform::CursorShape shape;
+  };
+  using platform::CursorShape;
+  const Step steps[] = {
+      {kIns, 10, CursorShape::kBlock},    // P 1
+      {'x', 11, CursorShape::kBlock},     // xabc, P 2
+      {kIns, 11, CursorShape::kNormal},   //
+      {kEnd, 14, CursorShape::kNormal},   // R 4: P 5
+      {kRight, 14, CursorShape::kNormal}, // P is the last cell already
+      {kLeft, 13, CursorShape::kNormal},  //
+      {kBs, 12, CursorShape::kNormal},    // cell 3 goes: xac, P 3
+      {kHome, 10, CursorShape::kNormal},  //
+      {kLeft, 10, CursorShape::kNormal},  // P 1 stays
+      {kBs, 10, CursorShape::kNormal},    // nothing before cell 1
+      {kDel, 10, CursorShape::kNormal},   // ac and a fill cell, P 1
+      {'q', 11, CursorShape::kNormal},    //
+  };
+  const int count = static_cast<int>(std::size(steps));
+  for (int n = 1; n <= count; ++n) {
+    ConsoleTestScope scope;
+    Str255 v("abc");
+    BeginForm();
+    AddField(10, 5, 5, 1, v, 'L');
+    for (int i = 0; i < n; ++i) scope.term().PushKey(steps[i].key);
+    std::int16_t last_key = 0;
+    EXPECT_THROW(RunForm(last_key), platform::ScriptExhausted);
+    const Step& s = steps[n - 1];
+    EXPECT_EQ(con_where_x(), s.col) << "after key " << n;
+    EXPECT_EQ(con_where_y(), 5) << "after key " << n;
+    EXPECT_EQ(con_cursor_shape(), s.shape) << "after key " << n;
+  }
+  // The whole script, then Enter: the field as it was shown last.
+  ConsoleTestScope scope;
+  Str255 v("abc");
+  BeginForm();
+  AddField(10, 5, 5, 1, v, 'L');
+  for (const Step& s : steps) scope.term().PushKey(s.key);
+  scope.term().PushKey(kEnter);
+  std::int16_t last_key = 0;
+  RunForm(last_key);
+  EXPECT_EQ(v, "qc ");
+  EXPECT_EQ(scope.Text(5, 10, 1, 5), "qc   ");
+}
+
 TEST(FormEditorTest, WidestFieldWithLongInsertAndDeletes) {
   ConsoleTestScope scope;
   Str255 v(std::string(255, 'a'));
