@@ -189,6 +189,27 @@ TEST_F(OpenTest, CloseRefusesWhatIsNotOpenAndWaitsForTheDrive) {
   EXPECT_EQ(EngineStatus, kFileblockNotOpen);
 }
 
+TEST_F(OpenTest, CloseAllWaitsForTheDriveAndAnUnopenableDialogFailsTheOpen) {
+  Open();
+  ASSERT_TRUE(EngineOK);
+  faulty_.Clear();
+  faulty_.FailCall(FileCall::kProbe, 1, ENOMEDIUM);
+  CloseAllFileblocks();
+  EXPECT_EQ(EngineStatus, kDriveNotReady);
+  EXPECT_EQ(mem_.OpenHandles(), 2) << "the fileblock stays open";
+  CloseAllFileblocks();
+  EXPECT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
+  // A dialog file that exists but cannot be opened: the open fails with that status and the
+  // fileblock is closed again; the dialog file stays.
+  mem_.SetFile("DEMO.DIA", {0, 0xD0, 0x07});
+  faulty_.Clear();
+  faulty_.FailCall(FileCall::kOpen, 3, EMFILE);
+  ExpectOpen(kTooManyOpenFiles, "dialog file");
+  EXPECT_TRUE(mem_.Exists("DEMO.DIA"));
+}
+
 TEST_F(OpenTest, FailedCloseReportsNotCorrectlyClosedAndFreesTheFileblock) {
   Open();
   ASSERT_TRUE(EngineOK);

@@ -330,6 +330,55 @@ TEST_F(RepairTest, FailuresInsideAndAfterTheReplay) {
   }
 }
 
+TEST_F(RepairTest, HeaderEntryLinkWriteFailsAndHeaderEntryCutShort) {
+  DataHeader image;
+  image.free_head = 3;
+  image.free_count = 1;
+  image.slot_count = 4;
+  image.record_length = 1071;
+  image.key_count = 5;
+  DataHeaderEntry(image, 1);
+  End();
+  // The write of the link into slot 3 fails: a failure inside an entry that is not a short
+  // read gives 10180.
+  faulty_.Clear();
+  faulty_.FailCall(FileCall::kWrite, 1, EIO);
+  const auto dat = File("DEMO.DAT");
+  OpenWithDialog();
+  ExpectRefused();
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  faulty_.Clear();
+  // The same entry cut off inside its 32 bytes: the dialog counts as complete, nothing of the
+  // entry is applied and the open succeeds.
+  dialog_.resize(1 + 2 + 20);
+  OpenWithDialog();
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_FALSE(mem_.Exists("DEMO.DIA"));
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  Close();
+  EXPECT_TRUE(EngineOK);
+}
+
+TEST_F(RepairTest, DialogFlushWithoutAFreeHandleReopensAndSeeksToTheEnd) {
+  End();
+  faulty_.Clear();
+  faulty_.FailCall(FileCall::kFlush, 3, EMFILE);  // the dialog file's commit
+  OpenWithDialog();
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  EXPECT_FALSE(mem_.Exists("DEMO.DIA"));
+  // After the failed commit: close and open again, the seek to the end, then the open's own
+  // close and erase of the dialog file.
+  std::vector<FileCall> tail;
+  for (const auto& call : faulty_.log()) tail.push_back(call.kind);
+  ASSERT_GE(tail.size(), 6u);
+  tail.erase(tail.begin(), tail.end() - 6);
+  EXPECT_EQ(tail, (std::vector<FileCall>{FileCall::kFlush, FileCall::kClose, FileCall::kOpen,
+                                         FileCall::kSeek, FileCall::kClose, FileCall::kErase}));
+  EXPECT_EQ(mem_.OpenHandles(), 2) << "the data and index files";
+  Close();
+  EXPECT_TRUE(EngineOK);
+}
+
 TEST_F(RepairTest, DirectRepairOfAnOpenFileblock) {
   Open();
   ASSERT_TRUE(EngineOK);
