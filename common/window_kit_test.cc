@@ -215,6 +215,51 @@ TEST(WindowKitTest, FramesAndShadowsCellByCell) {
   }
 }
 
+TEST(WindowKitTest, EveryShadowKindItsSideAndCharacter) {
+  // Window rows 5-8, columns 10-17. The cell beside the second row and the cell below the
+  // bottom row, on the right and on the left; '.' means untouched background.
+  struct KindCase {
+    int kind;
+    std::uint8_t right_ch, left_ch;  // the shadow character on that side, or '.'
+  };
+  const KindCase cases[] = {
+      {0, '.', '.'},    {1, '.', '.'},    {2, '.', '.'},    {3, '.', 0xDB},   {4, 0xDB, '.'},
+      {5, '.', 0xB0},   {6, 0xB0, '.'},   {7, '.', 0xB1},   {8, 0xB1, '.'},   {9, '.', 0xB2},
+      {10, 0xB2, '.'},  {11, '.', '.'},   {12, '.', '.'},
+  };
+  for (const KindCase& c : cases) {
+    ConsoleTestScope scope;
+    FillBackground();
+    win_open(5, 10, 4, 8, kText, kFrame, 1, kShadow, c.kind, 0);
+    const bool shaded = c.kind >= 1 && c.kind <= 10;
+    const bool right = shaded && c.kind % 2 == 0;
+    const bool left = shaded && c.kind % 2 == 1;
+    for (int row : {6, 8}) {
+      EXPECT_EQ(scope.At(18, row).ch, c.right_ch) << c.kind << " right, row " << row;
+      EXPECT_EQ(scope.At(19, row).ch, c.right_ch) << c.kind;
+      EXPECT_EQ(scope.At(8, row).ch, c.left_ch) << c.kind << " left, row " << row;
+      EXPECT_EQ(scope.At(9, row).ch, c.left_ch) << c.kind;
+      EXPECT_EQ(scope.At(18, row).attr, right ? kShadow : kBack) << c.kind;
+      EXPECT_EQ(scope.At(8, row).attr, left ? kShadow : kBack) << c.kind;
+    }
+    EXPECT_EQ(scope.At(18, 5).attr, kBack) << c.kind;  // never beside the top row
+    EXPECT_EQ(scope.At(9, 5).attr, kBack) << c.kind;
+    EXPECT_EQ(scope.At(19, 9).ch, c.right_ch) << c.kind << " below, right";
+    // The row below: right kinds from the third column (12) to 19, left kinds from 8 to the
+    // third column from the right (15).
+    EXPECT_EQ(scope.At(11, 9).attr, left ? kShadow : kBack) << c.kind;
+    EXPECT_EQ(scope.At(12, 9).attr, shaded ? kShadow : kBack) << c.kind;
+    EXPECT_EQ(scope.At(15, 9).attr, shaded ? kShadow : kBack) << c.kind;
+    EXPECT_EQ(scope.At(16, 9).attr, right ? kShadow : kBack) << c.kind;
+    EXPECT_EQ(scope.At(8, 9).ch, c.left_ch) << c.kind << " below, left";
+    EXPECT_EQ(scope.At(20, 9).attr, kBack) << c.kind;
+    EXPECT_EQ(scope.At(7, 9).attr, kBack) << c.kind;
+    win_close();
+    EXPECT_EQ(scope.At(18, 6), (Cell{'.', kBack})) << c.kind;
+    EXPECT_EQ(scope.At(8, 9), (Cell{'.', kBack})) << c.kind;
+  }
+}
+
 struct GeometryCase {
   int top, left, height, width, shadow;
   int pic_top, pic_left, pic_height, pic_width;  // the block to compare
