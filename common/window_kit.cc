@@ -33,7 +33,9 @@ struct WindowEntry {
 struct WindowStack {
   std::array<WindowEntry, kMaxWindows + 1> entries;
   int count = 0;     // windows above entry 0
-  int overflow = 0;  // opens refused because the stack was full; their closes do nothing
+  // Opens refused (stack full, or no cells) while `count` windows were open, per level: the
+  // closes that belong to them do nothing, and come before the close of the window below.
+  std::array<int, kMaxWindows + 1> refused{};
 };
 
 WindowStack g_windows;
@@ -146,7 +148,7 @@ void TakeOver(const WindowEntry& entry, bool whole_screen) {
 
 void win_init() {
   g_windows.count = 0;
-  g_windows.overflow = 0;
+  g_windows.refused.fill(0);
   WindowEntry& base = g_windows.entries[0];
   base = WindowEntry{};
   base.attr = con_text_attr();
@@ -159,7 +161,7 @@ void win_open(int top, int left, int height, int width, std::uint8_t text_attr,
               std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
               int shadow_kind, int explode) {
   if (g_windows.count >= kMaxWindows || height < 1 || width < 1) {
-    ++g_windows.overflow;
+    ++g_windows.refused[g_windows.count];
     return;
   }
   WindowEntry& below = g_windows.entries[g_windows.count];
@@ -168,6 +170,7 @@ void win_open(int top, int left, int height, int width, std::uint8_t text_attr,
   below.cursor_shape = con_cursor_shape();
 
   WindowEntry& w = g_windows.entries[++g_windows.count];
+  g_windows.refused[g_windows.count] = 0;
   w.top = top;
   w.left = left;
   w.height = height;
@@ -233,8 +236,8 @@ void win_put_text(int row, int col, std::string_view text, std::uint8_t attr) {
 }
 
 void win_close() {
-  if (g_windows.overflow > 0) {
-    --g_windows.overflow;
+  if (g_windows.refused[g_windows.count] > 0) {
+    --g_windows.refused[g_windows.count];
     return;
   }
   if (g_windows.count == 0) return;

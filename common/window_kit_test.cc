@@ -407,6 +407,29 @@ TEST(WindowKitTest, ThirtyWindowsAboveTheScreen) {
   EXPECT_TRUE(con_screen().cells() == before.cells());
 }
 
+TEST(WindowKitTest, RefusedOpenPairsWithItsOwnClose) {
+  // A window without cells is refused; the close that belongs to it does nothing, and the
+  // closes of the windows opened before and after it still close those windows.
+  ConsoleTestScope scope;
+  FillBackground();
+  const platform::Screen before = con_screen();
+  win_open(2, 2, 5, 10, kText, kFrame, 1, kShadow, 0, 0);   // A
+  const platform::Screen with_a = con_screen();
+  win_open(3, 3, 0, 10, kText, kFrame, 1, kShadow, 0, 0);   // refused
+  win_open(10, 30, 5, 10, kText, kFrame, 2, kShadow, 0, 0);  // B
+  EXPECT_EQ(win_count(), 2);
+  win_close();  // B
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_TRUE(con_screen().cells() == with_a.cells());
+  EXPECT_EQ(con_area().x1, 3);
+  win_close();  // the refused one
+  EXPECT_EQ(win_count(), 1);
+  EXPECT_TRUE(con_screen().cells() == with_a.cells());
+  win_close();  // A
+  EXPECT_EQ(win_count(), 0);
+  EXPECT_TRUE(con_screen().cells() == before.cells());
+}
+
 TEST(WindowKitTest, TitlesAtSixPositions) {
   ConsoleTestScope scope;
   win_open(5, 10, 6, 21, kText, kFrame, 1, kShadow, 0, 0);
