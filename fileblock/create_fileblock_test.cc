@@ -197,3 +197,32 @@ TEST_F(CreateTest, EndOfProgramStepClosesOpenFileblocks) {
 
 }  // namespace
 }  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+namespace {
+
+// Names are stored as their first 64 characters; a longer formed name must not make the
+// data, index and dialog files one and the same cut file.
+TEST_F(CreateTest, NamesLongerThanSixtyFourCharactersTouchNoFile) {
+  const std::string stem(62, 'N');  // stem.DAT and stem.DIA cut to the same 64 characters
+  const std::string cut = (stem + ".DAT").substr(0, 64);
+  mem_.SetFile(cut, Bytes(1071, 0x5A));  // an unrelated file under the cut name
+
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, stem, kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(EngineStatus, kInvalidPathName);
+  EXPECT_EQ(fb, nullptr);
+
+  Open(stem);
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(EngineStatus, kFileNotFound);
+  EXPECT_EQ(fb_, nullptr);
+
+  EXPECT_EQ(File(cut), Bytes(1071, 0x5A));
+  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_FALSE(EngineFileExists(DataFileName(stem)));
+}
+
+}  // namespace
+}  // namespace zelk::fileblock

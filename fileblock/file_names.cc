@@ -36,8 +36,8 @@ std::string MakeFileName(std::string_view name, std::string_view extension) {
 }
 
 std::string DataFileName(std::string_view name) {
-  const std::string formed = MakeFileName(SplitFileblockName(CleanFileblockName(name)).data, "DAT");
-  return formed.substr(0, kMaxFileNameLength);
+  // Whole: a formed name longer than the engine keeps names no file the engine would use.
+  return MakeFileName(SplitFileblockName(CleanFileblockName(name)).data, "DAT");
 }
 
 }  // namespace zelk::fileblock

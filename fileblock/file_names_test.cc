@@ -44,8 +44,9 @@ TEST(FileNames, SpacesRemovedAndLengthsCut) {
   EXPECT_EQ(DataFileName("DE MO"), "DEMO.DAT");
   EXPECT_EQ(DataFileName("..\\DEMO"), "..\\DEMO.DAT");
   EXPECT_EQ(DataFileName("D1;D2"), "D1.DAT");
-  // The engine stores at most 64 characters of a formed name.
-  EXPECT_EQ(DataFileName(std::string(70, 'n')), std::string(64, 'n'));
+  // A formed name longer than the 64 characters the engine stores is given whole: it names
+  // no file the engine would open or create.
+  EXPECT_EQ(DataFileName(std::string(70, 'n')), std::string(70, 'n') + ".DAT");
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ Status CheckCriticalError() {
 
 void AssignFileName(FileRecord& file, std::string_view name) {
   file.name.assign(name.substr(0, kMaxFileNameLength));
+  file.name_cut = name.size() > kMaxFileNameLength;
   file.handle = -1;
 }
 
 bool FileProbe(FileRecord& file) {
+  if (file.name_cut) return false;
   bool is_file = false;
   const int error = ActiveFileLayer().Probe(file.name, is_file);
   if (IsMediumGone(error)) DriveNotReady = true;
@@ -63,6 +65,7 @@ bool FileProbe(FileRecord& file) {
 }
 
 Status FileCreate(FileRecord& file) {
+  if (file.name_cut) return AfterCall(Kind::kCreate, ENOENT);
   int handle = -1;
   const int error = ActiveFileLayer().Create(file.name, handle);
   if (Status s = AfterCall(Kind::kCreate, error); !s.ok()) return s;
@@ -71,6 +74,7 @@ Status FileCreate(FileRecord& file) {
 }
 
 Status FileOpen(FileRecord& file) {
+  if (file.name_cut) return AfterCall(Kind::kOpen, ENOENT);
   int handle = -1;
   const int error = ActiveFileLayer().Open(file.name, handle);
   if (Status s = AfterCall(Kind::kOpen, error); !s.ok()) return s;
@@ -86,6 +90,7 @@ Status FileClose(FileRecord& file) {
 }
 
 Status FileErase(FileRecord& file) {
+  if (file.name_cut) return AfterCall(Kind::kErase, ENOENT);
   return AfterCall(Kind::kErase, ActiveFileLayer().Erase(file.name));
 }
 

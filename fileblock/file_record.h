@@ -30,11 +30,15 @@ constexpr std::int32_t kTransferPiece = 65520;
 constexpr std::int32_t kFillPiece = 1024;
 
 struct FileRecord {
-  int handle = -1;   // -1 when the file is not open
-  std::string name;  // at most 64 characters
+  int handle = -1;        // -1 when the file is not open
+  std::string name;       // at most 64 characters
+  bool name_cut = false;  // the assigned name was longer than 64 characters
 };
 
 // Stores at most 64 characters of `name` and marks the file as not open. Cannot fail.
+// A name that had to be cut names no file: create, open, erase and probe then act as for a
+// path that does not exist (9900, 9903, 9903, false) and never touch the file whose name is
+// the cut one. (Long names would otherwise make NAME.DAT, NAME.IX and NAME.DIA one file.)
 void AssignFileName(FileRecord& file, std::string_view name);
 
 // True when the file exists. No status of its own; a drive that is not ready gives 10110.
