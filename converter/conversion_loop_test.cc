@@ -254,3 +254,31 @@ TEST(ConversionLoopTest, ReadsOfAnySizeConvertAlike) {
 
 }  // namespace
 }  // namespace zelk::converter
+
+namespace zelk::converter {
+namespace {
+
+TEST(ReadersTest, AuthorTargetIsChosenByTheWholeLineLength) {
+  // A1 already holds 50 bytes. The second line is longer than 20 bytes with its label, its
+  // piece is not: the label's bytes count, so the piece goes to A2.
+  struct Case {
+    const char* type;
+    std::string first, second;
+    Lines zex;
+  } cases[] = {
+      {"ERIC", "AU: " + std::string(49, 'x'), "AU: " + std::string(18, 'y'),
+       {"**", "A1: " + std::string(49, 'x'), "A2: " + std::string(18, 'y'), "**"}},
+      {"PSYCHINFO", "AU: " + std::string(49, 'x'), "AU: " + std::string(18, 'y'),
+       {"**", "A1: " + std::string(49, 'x'), "A2: " + std::string(18, 'y'), "**"}},
+      {"MEDLINE", "AU  - " + std::string(50, 'x'), "AU  - " + std::string(19, 'y'),
+       {"**", "A1: " + std::string(50, 'x'), "A2: " + std::string(19, 'y'), "**"}},
+      {"ABI-INFORM", "Authors:  " + std::string(50, 'x'), "Authors:  " + std::string(15, 'y'),
+       {"**", "A1: " + std::string(50, 'x'), "A2: " + std::string(15, 'y'), "**"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert(c.type, {c.first, c.second}), c.zex) << c.type;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::converter

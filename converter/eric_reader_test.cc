@@ -88,3 +88,20 @@ TEST(EricReaderTest, LabelPrecedenceFollowsTheTable) {
 
 }  // namespace
 }  // namespace zelk::converter
+
+namespace zelk::converter {
+namespace {
+
+TEST(EricReaderTest, AfterTheClassificationTheShortenedLineIsTested) {
+  // No "DE:" after the classification: the "IS:" test still follows and takes the abstract.
+  ConversionResult result{};
+  EXPECT_EQ(Convert("ERIC", {"AN: EJ1 IS: RIE", "AB: the abstract", "TI: Title"}, "", &result),
+            (Lines{"**", "T1: Title", "CL: EJ1 IS: RIE", "N1: the abstract", "**"}));
+  EXPECT_EQ(result.line_count, 2);
+  // The "DE:" in the first four bytes is gone from the shortened line: no descriptors.
+  EXPECT_EQ(Convert("ERIC", {"DE:AN: x y", "TI: Title"}),
+            (Lines{"**", "T1: Title", "CL: N: x y", "**"}));
+}
+
+}  // namespace
+}  // namespace zelk::converter

@@ -103,3 +103,26 @@ TEST(MedlineReaderTest, TagsAreFoundAnywhereInLinesOfAnyLength) {
 
 }  // namespace
 }  // namespace zelk::converter
+
+namespace zelk::converter {
+namespace {
+
+TEST(MedlineReaderTest, TheSecondContinuationIsNotWrappedAndItsLineIsCutAt255) {
+  // T2 leaves one word in CarryText; T3 is that word, a blank and the whole 245-byte text.
+  Lines zex = Convert("MEDLINE", {"TI  - " + Words(0, 9), "      " + Words(9, 6),
+                                  "      " + std::string(245, 'z')});
+  EXPECT_EQ(zex, (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 7),
+                        "T3: " + Words(14, 1) + " " + std::string(242, 'z'), "**"}));
+}
+
+TEST(MedlineReaderTest, HeadingLengthTestUsesTheLineAsReceived) {
+  // After the title rule the heading test sees the shortened line, but the room test counts
+  // the 38 bytes of the line as received: 38 - 7 + 31 is not below 60, so nothing is added.
+  Lines zex = Convert("MEDLINE", {"MH  - " + std::string(30, 'a'),
+                                  "TI  - T MH  - " + std::string(24, 'h')});
+  EXPECT_EQ(zex, (Lines{"**", "T1: T MH  - " + std::string(24, 'h'),
+                        "DE: " + std::string(30, 'a'), "**"}));
+}
+
+}  // namespace
+}  // namespace zelk::converter
