@@ -215,6 +215,59 @@ TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
   std::filesystem::current_path(temp_.path());
 }
 
+TEST_F(FrontEndTest, FileToBeProcessedLineIsCutAt255) {
+  // A download path long enough that the line would run on well past 255 characters.
+  std::string deep = temp_.path();
+  while (deep.size() < 300) deep += "/" + std::string(50, 'd');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  term().PushKeys({'m', keys::kEnter});
+  Outcome out = RunToTheEnd();
+  ASSERT_TRUE(out.script_ran_out);
+  std::string line = "[MEDLINE] File to be processed: " + deep + "/pubmed.txt";
+  ASSERT_GT(line.size(), 300u);
+  // From row 18, column 5: 76 characters there, 80 on rows 19 and 20, and the last 19 of
+  // the 255 on row 21; the window's interior goes on after them.
+  EXPECT_EQ(Row(18).substr(4), line.substr(0, 76));
+  EXPECT_EQ(Row(19), line.substr(76, 80));
+  EXPECT_EQ(Row(21).substr(0, 19), line.substr(236, 19));
+  EXPECT_EQ(Row(21).substr(19, 57), std::string(57, ' '));
+  EXPECT_EQ(scope_.At(20, 21).attr, 0x30);
+  EXPECT_EQ(Row(21)[76], '\xB3');  // the prompts window's right side
+  std::filesystem::current_path(temp_.path());
+}
+
+TEST_F(FrontEndTest, EntryFieldsStandWhereTheirPromptsEnd) {
+  temp_.Write("pubmed.txt", kDownload);
+  {
+    // The name: 8 cells from column 53 of row 20, right after its prompt.
+    ConsoleTestScope scope;
+    scope.term().PushKeys({'m', keys::kEnter});
+    ASSERT_TRUE(RunToTheEnd().script_ran_out);
+    for (int col = 53; col <= 60; ++col) EXPECT_EQ(scope.At(col, 20).attr, 0x70) << col;
+    EXPECT_NE(scope.At(52, 20).attr, 0x70);
+    EXPECT_NE(scope.At(61, 20).attr, 0x70);
+  }
+  // The subject: the name prompt's row is cleared, the two lines and "SUBJECT? " written,
+  // and the field is 30 cells from column 14 of row 21.
+  ConsoleTestScope scope;
+  scope.term().PushKeys({'m', keys::kEnter});
+  scope.term().PushText("abcdefghij");  // two more than the field takes
+  scope.term().PushKey(keys::kEnter);
+  ASSERT_TRUE(RunToTheEnd().script_ran_out);
+  EXPECT_EQ(TheFrontEnd().OutputFileName.str(), "abcdefgh.ZEX");
+  EXPECT_EQ(scope.Row(18).substr(4, 70),
+            "You may enter a SUBJECT field in the box below. The text will appear  ");
+  EXPECT_EQ(scope.Row(19).substr(4, 70),
+            "exactly as typed in ALL records. Press return now for no subject.     ");
+  EXPECT_EQ(scope.Row(20).substr(4, 70), std::string(70, ' '));
+  EXPECT_EQ(scope.Row(21).substr(4, 9), "SUBJECT? ");
+  for (int col = 14; col <= 43; ++col) EXPECT_EQ(scope.At(col, 21).attr, 0x70) << col;
+  EXPECT_NE(scope.At(13, 21).attr, 0x70);
+  EXPECT_NE(scope.At(44, 21).attr, 0x70);
+}
+
 TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   TheFrontEnd().OpenWindowCount = 0;
   StatusWindow status;
