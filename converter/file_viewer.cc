@@ -17,10 +17,12 @@ const std::string_view kViewerKeyLine =
 
 void ViewFile() {
   FrontEndState& state = TheFrontEnd();
-  state.ViewFileName = PickFile("*.DOC *.TXT *.ZEX *.", " Select file to view ");
-  if (FileExists(state.ViewFileName)) {
+  // The file is looked up and shown under its whole name; ViewFileName keeps 255 characters.
+  std::string chosen = PickFile("*.DOC *.TXT *.ZEX *.", " Select file to view ");
+  state.ViewFileName = chosen;
+  if (FileExists(chosen)) {
     win_put_text(25, 1, kViewerKeyLine, 0x30);
-    BrowseFile(state.ViewFileName, 3);
+    BrowseFile(chosen, 3);
   }
   RestoreBottomRow();
 }

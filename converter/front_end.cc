@@ -72,7 +72,10 @@ void AskSubject() {
 void ChooseFiles() {
   FrontEndState& state = TheFrontEnd();
   CloseFrontEndWindow();  // the intro
-  state.InputFileName = PickFile("*.DOC *.TXT *.PRN *.OUT *.", " Select Input File ");
+  // The download is opened under its whole name; InputFileName keeps 255 characters of it
+  // for the screens and the report.
+  const std::string chosen = PickFile("*.DOC *.TXT *.PRN *.OUT *.", " Select Input File ");
+  state.InputFileName = chosen;
   RestoreBottomRow();
   if (state.InputFileName.empty()) {
     EndWithLine("ZELKCONV.  Execution halted. No input file selected.");
@@ -97,7 +100,7 @@ void ChooseFiles() {
   AskOutputName();
   AskSubject();
 
-  OpenConversionFiles(state.InputFileName.str(), state.OutputFileName.str());
+  OpenConversionFiles(chosen, state.OutputFileName.str());
   CloseFrontEndWindow();  // the prompts
 }
 

@@ -238,6 +238,43 @@ TEST_F(FrontEndTest, FileToBeProcessedLineIsCutAt255) {
   std::filesystem::current_path(temp_.path());
 }
 
+TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
+  // A directory whose path leaves 8 characters of the file's name within 255, and a file
+  // named by those 8 characters beside the chosen one: cutting the full name would give it.
+  std::string deep = temp_.path();
+  while (deep.size() < 246)
+    deep += "/" + std::string(std::min<std::size_t>(50, 245 - deep.size()), 'd');
+  ASSERT_EQ(deep.size(), 246u);
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  const std::string chosen = deep + "/pubmed_download.txt";
+  ASSERT_GT(chosen.size(), 255u);
+  ASSERT_EQ(chosen.substr(0, 255), deep + "/pubmed_d");
+  { std::ofstream(chosen, std::ios::binary) << kDownload; }
+  const std::string decoy = "PMID- 9\r\nTI  - Not the chosen file.\r\nSO  - X.\r\n\r\n";
+  { std::ofstream(deep + "/pubmed_d", std::ios::binary) << decoy; }
+
+  {
+    // The viewer shows the chosen file (listed second, after pubmed_d).
+    ConsoleTestScope scope;
+    scope.term().PushKeys({'v', keys::kDown, keys::kEnter});
+    ASSERT_TRUE(RunToTheEnd().script_ran_out);
+    EXPECT_EQ(scope.term().Row(4).substr(3, 8), "PMID- 1 ");
+  }
+  ConsoleTestScope scope;
+  scope.term().PushKeys({'m', keys::kDown, keys::kEnter});
+  scope.term().PushText("out");
+  scope.term().PushKeys({keys::kEnter, keys::kEnter});
+  Outcome out = RunToTheEnd();
+  ASSERT_EQ(out.code, 0) << out.place;
+  std::ifstream zex(deep + "/out.ZEX", std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(zex)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, ConvertBytes(kDownload, "MEDLINE", ""));
+  // The screens and the report keep the name's first 255 characters.
+  EXPECT_EQ(TheFrontEnd().InputFileName.str(), chosen.substr(0, 255));
+  std::filesystem::current_path(temp_.path());
+}
+
 TEST_F(FrontEndTest, EntryFieldsStandWhereTheirPromptsEnd) {
   temp_.Write("pubmed.txt", kDownload);
   {

@@ -11,7 +11,7 @@ namespace zelk::converter {
 const std::string_view kPickFileKeyLine =
     " \x1B\x18\x19\x1A = move highlight bar     Esc = exit     Return/Double Click = select file ";
 
-Str255 PickFile(std::string_view masks, std::string_view title) {
+std::string PickFile(std::string_view masks, std::string_view title) {
   uikit::DirWindow dir;
   dir.SetColours({0x17, 0x17, 0x1F, 0x1F});
   dir.SetCoords(4, 3, 78, 20);
@@ -22,11 +22,11 @@ Str255 PickFile(std::string_view masks, std::string_view title) {
   dir.SortByName();
   dir.Run();
   dir.Remove();
-  Str255 name(dir.ChosenName());
+  std::string name = dir.ChosenName();
   int key = dir.LastKey();
   if (key == 27 || key == uikit::DirWindow::kCloseIconKey) {
     RestoreBottomRow();
-    return Str255();
+    return std::string();
   }
   return name;
 }
