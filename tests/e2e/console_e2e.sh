@@ -5,44 +5,15 @@
 # Usage: console_e2e.sh BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
-command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+src=${2:?source dir}
+session=demo
+. "$src/tests/e2e/tmux_lib.sh"
 demo=$build/tests/console_demo
 [ -x "$demo" ] || { echo "missing $demo"; exit 1; }
-
-server=zelk$$
-tm() { tmux -L "$server" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1' EXIT
-failures=0
-
-screen_now() { tm capture-pane -p -t demo 2>/dev/null; }
-
-# Waits up to 10 s for a text on the screen.
-wait_for() {
-  local i
-  for i in $(seq 1 100); do
-    if screen_now | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAIL: never saw: $1"
-  screen_now | sed 's/^/  | /'
-  failures=$((failures + 1))
-  return 1
-}
-
-expect_absent() {
-  if screen_now | grep -qF -- "$1"; then
-    echo "FAIL: still on the screen: $1"
-    failures=$((failures + 1))
-  fi
-}
 
 start_demo() {  # start_demo [ENV_SETTINGS...]
-  # A fresh server for every start: killing the last session makes the old server exit
-  # while a new-session may still reach it, so wait until it no longer answers.
-  tm kill-server >/dev/null 2>&1
-  local _i
-  for _i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
-  tm new-session -d -s demo -x 80 -y 25 \
+  fresh_session \
     "env LC_ALL=C.UTF-8 $* sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
   wait_for "Type a line and press Enter:"
 }

@@ -1,0 +1,67 @@
+# Helpers shared by the end-to-end tests (sourced, not run by ctest): one program at a time in
+# a private tmux server at 80 x 25, waits on its screen, and its exit code left in a file.
+#   Needs: session (the tmux session's name) set by the caller; scratch (a directory) for
+#   exit_code and expect_exit.
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+
+server=${server:-zelk$$}
+tm() { tmux -L "$server" -f /dev/null "$@"; }
+failures=0
+
+screen_now() { tm capture-pane -p -t "$session" 2>/dev/null; }
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Waits up to 20 s for a text on the screen.
+wait_for() {
+  local i
+  for i in $(seq 1 200); do
+    if screen_now | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "never saw: $1"
+  screen_now | sed 's/^/  | /'
+  return 1
+}
+
+expect_absent() {
+  if screen_now | grep -qF -- "$1"; then fail "still on the screen: $1"; fi
+}
+
+# Runs COMMAND in a new session on a fresh server. Killing the last session makes the old
+# server exit while a new-session may still reach it, so wait until it no longer answers.
+fresh_session() {  # fresh_session COMMAND
+  tm kill-server >/dev/null 2>&1
+  local i
+  for i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
+  tm new-session -d -s "$session" -x 80 -y 25 "$1"
+}
+
+# Waits up to 60 s for the program to end; prints the exit code it left in $scratch/rc.
+exit_code() {
+  local i
+  for i in $(seq 1 600); do
+    if [ -s "$scratch/rc" ]; then cat "$scratch/rc"; return 0; fi
+    sleep 0.1
+  done
+  echo "none"
+}
+
+expect_exit() {  # expect_exit CODE WHAT
+  local code
+  code=$(exit_code)
+  [ "$code" = "$1" ] || fail "$2: exit code $code, expected $1"
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+  fi
+  echo "all passed"
+  exit 0
+}
