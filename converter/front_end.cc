@@ -104,16 +104,27 @@ void ChooseFiles() {
   CloseFrontEndWindow();  // the prompts
 }
 
+namespace {
+// The status window, and where win_write(1, 19) in it puts the count.
+constexpr int kStatusTop = 18;
+constexpr int kStatusLeft = 4;
+constexpr int kCountRow = kStatusTop + 1;
+constexpr int kCountCol = kStatusLeft + 19;
+}  // namespace
+
 StatusWindow::StatusWindow() {
-  OpenFrontEndWindow(18, 4, 3, 30, kStatusAttr);
+  OpenFrontEndWindow(kStatusTop, kStatusLeft, 3, 30, kStatusAttr);
   win_write(1, 1, "Processing line: ");
   con_cursor_hidden();
 }
 
 void StatusWindow::Write(std::int32_t line_count) {
-  char digits[16];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, line_count);
-  win_write(1, 19, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  auto [end, error] = std::to_chars(digits_, digits_ + sizeof digits_, line_count);
+  length_ = error == std::errc() ? static_cast<int>(end - digits_) : 0;
+  shown_ = line_count;
+  attr_ = con_text_attr();
+  cells_ = &con_screen().cells()[(kCountRow - 1) * platform::Screen::kCols + (kCountCol - 1)];
+  win_write(1, 19, std::string_view(digits_, static_cast<std::size_t>(length_)));
 }
 
 void RunZelkconv() {
@@ -140,14 +151,7 @@ void RunZelkconv() {
 
   StartConversion(state.SubjectText);
   StatusWindow status;
-  ConversionResult result{};
-  try {
-    result = RunConversion(state.InputType, status);
-  } catch (const RuntimeError&) {
-    // The screen left after the error report shows where the conversion stopped.
-    status.ShowLatest();
-    throw;
-  }
+  const ConversionResult result = RunConversion(state.InputType, status);
   ShowFinalReport(result);
 }
 

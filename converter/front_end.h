@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "converter/conversion.h"
+#include "platform/screen.h"
 
 namespace zelk::converter {
 
@@ -27,30 +28,50 @@ void AskOutputName();
 // The prompts window's subject question.
 void AskSubject();
 
-// The status window's live line count: the count at window row 1, column 19.
+// The status window's live line count: the count at window row 1, column 19, shown for
+// every line.
 //
-// The loop reports every line, some tens of millions a second; writing each count would cost
-// more than converting the line. So the first kShowAll counts are written as they come and
-// after that every count that is a multiple of kShowEvery: the user, who sees a frame every
-// 20 ms or so, sees a count that runs at full speed and is never more than kShowEvery - 1
-// lines behind. ShowLatest() writes the last count reported, exactly.
+// The loop reports every line, some tens of millions a second, so the count is kept as
+// decimal digits that are stepped in place: a new count usually changes one cell, which goes
+// straight into the screen model. Every kTouchEvery-th count (and any count that is not the
+// next one, or that needs one digit more) is written through the window kit instead, which
+// is where the console checks for Ctrl-Break and sends a due frame to the terminal.
 class StatusWindow : public ProgressSink {
  public:
-  static constexpr std::int32_t kShowAll = 64;
-  static constexpr std::int32_t kShowEvery = 64;  // a power of two
+  static constexpr std::int32_t kTouchEvery = 64;  // a power of two
 
   // Opens the window with "Processing line: " and hides the cursor.
   StatusWindow();
   void ShowLineCount(std::int32_t line_count) override {
-    latest_ = line_count;
-    if (line_count > kShowAll && (line_count & (kShowEvery - 1)) != 0) return;
+    if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 && StepInPlace()) {
+      shown_ = line_count;
+      return;
+    }
     Write(line_count);
   }
-  void ShowLatest() { Write(latest_); }
 
  private:
+  // Adds one to the digits and puts the changed cells on the screen; false when the number
+  // grows by a digit (then the whole number is written).
+  bool StepInPlace() {
+    int i = length_ - 1;
+    while (i >= 0 && digits_[i] == '9') --i;
+    if (i < 0) return false;  // 9, 99, ...: one digit more
+    ++digits_[i];
+    for (int k = i + 1; k < length_; ++k) digits_[k] = '0';
+    for (int k = i; k < length_; ++k) {
+      cells_[k] = platform::Cell{static_cast<std::uint8_t>(digits_[k]), attr_};
+    }
+    return true;
+  }
+  // Writes the whole count through the window kit and notes where its cells are.
   void Write(std::int32_t line_count);
-  std::int32_t latest_ = 0;
+
+  char digits_[12] = {};
+  int length_ = 0;
+  std::int32_t shown_ = -1;
+  platform::Cell* cells_ = nullptr;  // the count's first cell in the screen model
+  std::uint8_t attr_ = 0;
 };
 
 }  // namespace zelk::converter

@@ -311,13 +311,17 @@ TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   EXPECT_EQ(Row(19).substr(4, 18), "Processing line:  ");
   status.ShowLineCount(7);
   EXPECT_EQ(Row(19).substr(4, 20), "Processing line:  7 ");
-  // Past the first counts, every 64th is written; the latest one on demand.
-  for (std::int32_t n = 8; n <= 200; ++n) status.ShowLineCount(n);
-  EXPECT_EQ(Row(19).substr(4, 22), "Processing line:  192 ");
-  status.ShowLatest();
-  EXPECT_EQ(Row(19).substr(4, 22), "Processing line:  200 ");
-  status.ShowLineCount(64 * 1929);
+  // Every count is shown as it comes, through carries and the growth by a digit.
+  for (std::int32_t n = 8; n <= 1100; ++n) {
+    status.ShowLineCount(n);
+    const std::string shown = std::to_string(n);
+    ASSERT_EQ(Row(19).substr(22, shown.size() + 1), shown + " ") << n;
+  }
+  status.ShowLineCount(123456);  // not the next count: written whole
   EXPECT_EQ(Row(19).substr(4, 25), "Processing line:  123456 ");
+  status.ShowLineCount(123457);
+  EXPECT_EQ(Row(19).substr(4, 25), "Processing line:  123457 ");
+  EXPECT_EQ(scope_.At(28, 19).attr, 0x4F);
   EXPECT_EQ(scope_.At(23, 19).attr, 0x4F);
   EXPECT_EQ(scope_.At(5, 19).attr, 0x4F);
   EXPECT_EQ(Row(18)[3], '\xDA');
