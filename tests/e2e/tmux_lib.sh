@@ -28,6 +28,19 @@ wait_for() {
   return 1
 }
 
+# The same, for a text that may wrap from the end of one row to the start of the next (the
+# rows are joined; a full row has no trailing blanks to lose).
+wait_for_wrapped() {
+  local i
+  for i in $(seq 1 200); do
+    if screen_now | tr -d '\n' | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "never saw: $1"
+  screen_now | sed 's/^/  | /'
+  return 1
+}
+
 expect_absent() {
   if screen_now | grep -qF -- "$1"; then fail "still on the screen: $1"; fi
 }

@@ -29,7 +29,7 @@ type_input "$zex"
 wait_loading
 tm send-keys -t zl C-c
 expect_exit 255 "Ctrl-C during the load"
-wait_for "^C"
+wait_for_wrapped "*^C"  # right after the stars, wherever the row ends
 got=$(python3 "$records_py" closed "$scratch/brk.DAT" "$zex" --prefix) || fail "after Ctrl-C: $got"
 echo "Ctrl-C: $got of $n records stored"
 case $got in
