@@ -99,13 +99,7 @@ Status ReplayHeader(FileblockDescriptor& fb) {
     fb.key_count = data_image.key_count;
     if (Status s = WriteDataHeader(fb, 0); !s.ok()) return s;
   } else {
-    target.free_head = key_image.free_head;
-    target.free_count = key_image.free_count;
-    target.slot_count = key_image.page_count;
-    target.record_length = key_image.page_size;
-    target.reserved_count = key_image.reserved_count;
-    target.key_option = key_image.key_option;
-    target.reserved_ref = key_image.reserved_ref;
+    SetSectionFromKeyHeader(target, key_image);
     if (Status s = WriteKeyHeader(fb, section); !s.ok()) return s;
   }
   target.header_dirty = false;

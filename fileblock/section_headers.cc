@@ -43,20 +43,23 @@ Status MarkUpdating(FileblockDescriptor& fb) {
   return Status::Ok();
 }
 
+void SetSectionFromKeyHeader(SectionDescriptor& section, const KeyHeader& header) {
+  section.free_head = header.free_head;
+  section.free_count = header.free_count;
+  section.slot_count = header.page_count;
+  section.record_length = header.page_size;
+  section.reserved_count = header.reserved_count;
+  section.key_option = header.key_option;
+  section.reserved_ref = header.reserved_ref;
+}
+
 Status ReadKeyHeader(FileblockDescriptor& fb, int k) {
   SectionDescriptor& section = fb.sections[k];
   KeyHeaderBytes bytes{};
   if (Status s = FileReadAt(fb.index, section.row_offset, kKeyHeaderSize, bytes.data()); !s.ok()) {
     return s;
   }
-  const KeyHeader h = DecodeKeyHeader(bytes.data());
-  section.free_head = h.free_head;
-  section.free_count = h.free_count;
-  section.slot_count = h.page_count;
-  section.record_length = h.page_size;
-  section.reserved_count = h.reserved_count;
-  section.key_option = h.key_option;
-  section.reserved_ref = h.reserved_ref;
+  SetSectionFromKeyHeader(section, DecodeKeyHeader(bytes.data()));
   return Status::Ok();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fileblock/fileblock_descriptor.h"
+#include "fileblock/index_format.h"
 #include "fileblock/status.h"
 
 namespace zelk::fileblock {
@@ -24,6 +25,10 @@ Status WriteDataHeader(FileblockDescriptor& fb, std::uint8_t update_flag);
 // update mark is already set. The mark is set only once the byte is on disk, so a failed write
 // is tried again by the next change and no change is ever stored under UpdateFlag 0.
 Status MarkUpdating(FileblockDescriptor& fb);
+
+// Takes a key header's values into a key's section (FreeHead, FreeCount, page count, PageSize,
+// reserved count, KeyOption, reserved reference).
+void SetSectionFromKeyHeader(SectionDescriptor& section, const KeyHeader& header);
 
 // KeyHeader k (1 to the key count) from / to its row offset in row 0 of the index file.
 Status ReadKeyHeader(FileblockDescriptor& fb, int k);
