@@ -66,8 +66,11 @@ wait_for "╔═╗"
 expect_absent "Console demo"
 
 # 2. Ctrl-C in line input: ^C, a line break, exit code 255, the screen left readable.
+# The terminal driver throws away unread input when it raises the interrupt, so the typed
+# text must be on the screen (read by the program) before Ctrl-C is sent.
 start_demo
 tm send-keys -t demo -l "abc"
+wait_for "║ abc"
 tm send-keys -t demo C-c
 wait_for "EXIT=255"
 wait_for "MODES: ixon icanon echo"
