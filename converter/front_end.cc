@@ -118,9 +118,31 @@ StatusWindow::StatusWindow() {
   con_cursor_hidden();
 }
 
+void StatusWindow::ShowOtherCount(std::int32_t line_count) {
+  if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 && StepInPlace()) {
+    shown_ = line_count;
+    return;
+  }
+  Write(line_count);
+}
+
+bool StatusWindow::StepInPlace() {
+  int i = length_ - 1;
+  while (i >= 0 && digits_[i] == '9') --i;
+  if (i < 0) return false;  // 9, 99, ...: one digit more
+  ++digits_[i];
+  for (int k = i + 1; k < length_; ++k) digits_[k] = '0';
+  for (int k = i; k < length_; ++k) {
+    cells_[k] = platform::Cell{static_cast<std::uint8_t>(digits_[k]), attr_};
+  }
+  return true;
+}
+
 void StatusWindow::Write(std::int32_t line_count) {
+  // 12 bytes hold every int32, so the conversion cannot fail.
   auto [end, error] = std::to_chars(digits_, digits_ + sizeof digits_, line_count);
   length_ = error == std::errc() ? static_cast<int>(end - digits_) : 0;
+  last_ = length_ > 0 ? length_ - 1 : 0;
   shown_ = line_count;
   attr_ = con_text_attr();
   cells_ = &con_screen().cells()[(kCountRow - 1) * platform::Screen::kCols + (kCountCol - 1)];

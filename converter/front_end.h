@@ -38,37 +38,34 @@ void AskSubject();
 // is where the console checks for Ctrl-Break and sends a due frame to the terminal.
 class StatusWindow : public ProgressSink {
  public:
-  static constexpr std::int32_t kTouchEvery = 64;  // a power of two
+  static constexpr std::int32_t kTouchEvery = 256;  // a power of two
 
   // Opens the window with "Processing line: " and hides the cursor.
   StatusWindow();
+  // Kept small enough to inline into the call: nine counts in ten change only the last digit.
   void ShowLineCount(std::int32_t line_count) override {
-    if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 && StepInPlace()) {
+    if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 &&
+        digits_[last_] != '9') {
+      ++digits_[last_];
+      cells_[last_].ch = static_cast<std::uint8_t>(digits_[last_]);
       shown_ = line_count;
       return;
     }
-    Write(line_count);
+    ShowOtherCount(line_count);
   }
 
  private:
+  // The counts that carry into a digit further left, or go through the window kit.
+  void ShowOtherCount(std::int32_t line_count);
   // Adds one to the digits and puts the changed cells on the screen; false when the number
   // grows by a digit (then the whole number is written).
-  bool StepInPlace() {
-    int i = length_ - 1;
-    while (i >= 0 && digits_[i] == '9') --i;
-    if (i < 0) return false;  // 9, 99, ...: one digit more
-    ++digits_[i];
-    for (int k = i + 1; k < length_; ++k) digits_[k] = '0';
-    for (int k = i; k < length_; ++k) {
-      cells_[k] = platform::Cell{static_cast<std::uint8_t>(digits_[k]), attr_};
-    }
-    return true;
-  }
+  bool StepInPlace();
   // Writes the whole count through the window kit and notes where its cells are.
   void Write(std::int32_t line_count);
 
   char digits_[12] = {};
   int length_ = 0;
+  int last_ = 0;  // length_ - 1 once a count is shown
   std::int32_t shown_ = -1;
   platform::Cell* cells_ = nullptr;  // the count's first cell in the screen model
   std::uint8_t attr_ = 0;
