@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
 #include "common/text_file.h"
@@ -328,6 +329,22 @@ TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   EXPECT_EQ(Row(20)[32], '\xD9');
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kHidden);
   EXPECT_EQ(TheFrontEnd().OpenWindowCount, 1);
+}
+
+TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunWithinOneWindowKitWrite) {
+  StatusWindow status;
+  for (std::int32_t n = 1; n <= 1000; ++n) status.ShowLineCount(n);
+  RequestBreak();  // as the signal handler would, with line 1000 on the screen
+  std::int32_t n = 1000;
+  int code = -1;
+  try {
+    while (n < 1000 + 2 * StatusWindow::kTouchEvery) status.ShowLineCount(++n);
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(n, 1024);  // the next window-kit write (a multiple of kTouchEvery)
+  EXPECT_FALSE(BreakRequested());
 }
 
 TEST_F(FrontEndTest, DownloadThatCannotBeOpenedIsARuntimeError) {
