@@ -54,13 +54,15 @@ run_bench() {
 }
 
 # The real zelkconv in tmux once: the clock runs from the Enter at the subject prompt to the
-# end of the program; its memory is sampled meanwhile. Prints "SECONDS MIN_KB MAX_KB".
+# end of the program, whose time the pane's shell notes as it ends; its memory is sampled
+# meanwhile with shell builtins, ten times a second, so that the sampling takes next to
+# nothing from the measured program's cores. Prints "SECONDS MIN_KB MAX_KB".
 run_zelkconv() {
-  local pid start rss rss_min=0 rss_max=0 seconds
-  rm -f "$scratch/rc" "$scratch/pid" "$scratch/run/out.ZEX"
+  local pid start end key value rss rss_min=0 rss_max=0 seconds
+  rm -f "$scratch/rc" "$scratch/end" "$scratch/pid" "$scratch/run/out.ZEX"
   tm kill-session -t zc >/dev/null 2>&1 || true
   tm new-session -d -s zc -x 80 -y 25 \
-    "cd '$scratch/run' && env LC_ALL=C.UTF-8 sh -c 'echo \$\$ > ../pid; exec \"$build/zelkconv\"'; echo \$? > '$scratch/rc'; sleep 600"
+    "cd '$scratch/run' && env LC_ALL=C.UTF-8 sh -c 'echo \$\$ > ../pid; exec \"$build/zelkconv\"'; rc=\$?; date +%s.%N > '$scratch/end'; echo \$rc > '$scratch/rc'; sleep 600"
   wait_screen "QUIT to DOS" 20
   tm send-keys -t zc m
   wait_screen "download.txt" 20
@@ -73,14 +75,20 @@ run_zelkconv() {
   start=$(now)
   tm send-keys -t zc Enter
   while [ ! -s "$scratch/rc" ]; do
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+    rss=""
+    if [ -r "/proc/$pid/status" ]; then
+      while read -r key value _; do
+        if [ "$key" = "VmRSS:" ]; then rss=$value; break; fi
+      done 2>/dev/null < "/proc/$pid/status" || true
+    fi
     if [ -n "$rss" ]; then
       if [ "$rss_min" -eq 0 ] || [ "$rss" -lt "$rss_min" ]; then rss_min=$rss; fi
       if [ "$rss" -gt "$rss_max" ]; then rss_max=$rss; fi
     fi
-    sleep 0.01
+    sleep 0.1
   done
-  seconds=$(elapsed "$start")
+  end=$(cat "$scratch/end")
+  seconds=$(echo "$end - $start" | bc -l)
   if [ "$(cat "$scratch/rc")" != 0 ]; then
     echo "zelkconv ended with $(cat "$scratch/rc")" >&2
     tm capture-pane -p -t zc >&2
