@@ -119,7 +119,7 @@ StatusWindow::StatusWindow() {
 }
 
 void StatusWindow::ShowOtherCount(std::int32_t line_count) {
-  if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 && StepInPlace()) {
+  if (IsPlainNextCount(line_count) && StepInPlace()) {
     shown_ = line_count;
     return;
   }
@@ -142,7 +142,6 @@ void StatusWindow::Write(std::int32_t line_count) {
   // 12 bytes hold every int32, so the conversion cannot fail.
   auto [end, error] = std::to_chars(digits_, digits_ + sizeof digits_, line_count);
   length_ = error == std::errc() ? static_cast<int>(end - digits_) : 0;
-  last_ = length_ > 0 ? length_ - 1 : 0;
   shown_ = line_count;
   attr_ = con_text_attr();
   cells_ = &con_screen().cells()[(kCountRow - 1) * platform::Screen::kCols + (kCountCol - 1)];

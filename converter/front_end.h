@@ -44,10 +44,10 @@ class StatusWindow : public ProgressSink {
   StatusWindow();
   // Kept small enough to inline into the call: nine counts in ten change only the last digit.
   void ShowLineCount(std::int32_t line_count) override {
-    if (line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0 &&
-        digits_[last_] != '9') {
-      ++digits_[last_];
-      cells_[last_].ch = static_cast<std::uint8_t>(digits_[last_]);
+    const int last = length_ - 1;
+    if (IsPlainNextCount(line_count) && digits_[last] != '9') {
+      ++digits_[last];
+      cells_[last].ch = static_cast<std::uint8_t>(digits_[last]);
       shown_ = line_count;
       return;
     }
@@ -55,6 +55,11 @@ class StatusWindow : public ProgressSink {
   }
 
  private:
+  // The next count, and not one for the window kit. (Never true before the first Write:
+  // shown_ starts at -1 and count 0 is a multiple of kTouchEvery.)
+  bool IsPlainNextCount(std::int32_t line_count) const {
+    return line_count == shown_ + 1 && (line_count & (kTouchEvery - 1)) != 0;
+  }
   // The counts that carry into a digit further left, or go through the window kit.
   void ShowOtherCount(std::int32_t line_count);
   // Adds one to the digits and puts the changed cells on the screen; false when the number
@@ -65,7 +70,6 @@ class StatusWindow : public ProgressSink {
 
   char digits_[12] = {};
   int length_ = 0;
-  int last_ = 0;  // length_ - 1 once a count is shown
   std::int32_t shown_ = -1;
   platform::Cell* cells_ = nullptr;  // the count's first cell in the screen model
   std::uint8_t attr_ = 0;
