@@ -30,7 +30,9 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
     return Status::Ok();
   }
   const std::int64_t next = static_cast<std::int64_t>(section.slot_count) + 1;
-  if (next < 0 || SectionSlotOffset(fb, s, next) < 0) return Fail(kDataFileCorrupt);
+  if (next < 0) return Fail(kDataFileCorrupt);
+  // A slot that would end past 2^31 - 1: the file is full, not damaged.
+  if (SectionSlotOffset(fb, s, next) < 0) return Fail(s == 0 ? kDataFileFull : kDataFileCorrupt);
   if (s > 0 && next > fb.row_count) {
     const std::int64_t row = (static_cast<std::int64_t>(fb.row_count) + 1) * fb.row_size;
     if (!RangeFits(row, fb.row_size)) return Fail(kDataFileCorrupt);

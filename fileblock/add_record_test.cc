@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "fileblock/engine_test_support.h"
 
@@ -204,9 +205,29 @@ TEST_F(AddTest, PutRecordRefusesSlotZeroAndNewSlotsPastTwoGigabytes) {
   std::int32_t number = 0;
   ASSERT_TRUE(NewRecordSlot(*fb_, 0, number).ok());
   EXPECT_EQ(number, 0x7FFFFFFF / 1071 - 1);
-  EXPECT_EQ(NewRecordSlot(*fb_, 0, number).code(), kDataFileCorrupt);
+  EXPECT_EQ(NewRecordSlot(*fb_, 0, number).code(), kDataFileFull);
   EXPECT_EQ(fb_->sections[0].slot_count, 0x7FFFFFFF / 1071 - 1);
   fb_->sections[0].slot_count = 0;
+}
+
+TEST_F(AddTest, FullDataFileIsReportedAsFullNotAsDamage) {
+  // The last slot that ends below 2^31 is in use: the next add is refused, nothing written.
+  // (The counts are set in memory: an in-memory file of 2 GB is not made for this.)
+  SectionDescriptor& s0 = fb_->sections[0];
+  s0.slot_count = 0x7FFFFFFF / 1071 - 1;
+  faulty_.Clear();
+  EXPECT_EQ(Add(1), -99);
+  EXPECT_EQ(EngineStatus, kDataFileFull);
+  EXPECT_EQ(StatusText(EngineStatus), "Data file full (2 GB)");
+  EXPECT_EQ(s0.slot_count, 0x7FFFFFFF / 1071 - 1);
+  EXPECT_EQ(faulty_.calls(FileCall::kWrite), 1) << "only the update flag";
+  // A free slot is still taken.
+  s0.free_head = 1;
+  s0.free_count = 1;
+  SetInt32("DEMO.DAT", 1071, -1);
+  EXPECT_EQ(Add(2), 1);
+  EXPECT_TRUE(EngineOK);
+  s0.slot_count = 0;
 }
 
 TEST_F(AddTest, NewIndexPageGrowsTheIndexByARow) {
