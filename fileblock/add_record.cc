@@ -13,8 +13,11 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
   section.header_dirty = true;
   if (section.free_head != kEndOfChain) {
     number = section.free_head;
-    // The head must name an existing slot; slot 0 is let through so that PutRecord refuses
-    // it (10130) instead of the header slot being read as a link.
+    // Slot 0 is the header: its bytes 0 to 3 are the FreeHead on disk, not a link, so a
+    // chain that leads there is refused before it moves. Taking that "link" would put a
+    // stored slot back at the head, and the next load would overwrite its record.
+    if (section.free_head == 0) return Fail(kWriteToRecordZero);
+    // The head must name an existing slot.
     const std::int64_t offset = SectionSlotOffset(fb, s, section.free_head);
     if (section.free_head < 0 || section.free_head > section.slot_count || offset < 0) {
       return Fail(kDataFileCorrupt);

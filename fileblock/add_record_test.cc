@@ -230,6 +230,35 @@ TEST_F(AddTest, FullDataFileIsReportedAsFullNotAsDamage) {
   s0.slot_count = 0;
 }
 
+TEST_F(AddTest, ChainLeadingToSlotZeroIsRefusedBeforeItMoves) {
+  // FreeHead 2, FreeCount 2, and slot 2's link is 0. Three records are loaded the way the
+  // loader does it: the load ends at the first refused record.
+  ReopenWithChain(2, 2, 3, {{2, 0}});
+  std::vector<RecordNumber> stored;
+  for (std::uint8_t fill : {0x41, 0x42, 0x43}) {
+    const RecordNumber n = Add(fill);
+    if (!EngineOK) break;
+    stored.push_back(n);
+  }
+  EXPECT_EQ(stored, std::vector<RecordNumber>{2});
+  EXPECT_EQ(EngineStatus, kWriteToRecordZero);
+  Close();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(Int32At("DEMO.DAT", 0), 0) << "FreeHead";
+  EXPECT_EQ(Int32At("DEMO.DAT", 4), 1) << "FreeCount";
+  EXPECT_EQ(Int32At("DEMO.DAT", 8), 3) << "SlotCount";
+  EXPECT_EQ(File("DEMO.DAT").size(), 4u * 1071);
+  // The next load is refused the same way and the record in slot 2 stays.
+  const auto after_first_load = File("DEMO.DAT");
+  Open();
+  ASSERT_TRUE(EngineOK);
+  Add(0x44);
+  EXPECT_EQ(EngineStatus, kWriteToRecordZero);
+  Close();
+  EXPECT_EQ(File("DEMO.DAT"), after_first_load);
+  EXPECT_EQ(File("DEMO.DAT")[2 * 1071 + 7], 0x41);
+}
+
 TEST_F(AddTest, NewIndexPageGrowsTheIndexByARow) {
   std::int32_t page = 0;
   ASSERT_TRUE(NewRecordSlot(*fb_, 2, page).ok());
