@@ -60,6 +60,26 @@ Status PutRecord(FileblockDescriptor& fb, std::int32_t number, const std::uint8_
   return FileWriteAt(fb.data, static_cast<std::int32_t>(offset), s0.record_length, record);
 }
 
+namespace {
+
+// A failed write of a new slot may have left part of the slot in the file (a full disk takes
+// what fits). The file is cut back to the slots it holds, (SlotCount + 1) x RecordLength, so
+// its length matches the header the close will write. The write's status stays the one
+// reported; a failure of the cut itself is not reported over it.
+void CutBackToSlots(FileblockDescriptor& fb) {
+  const std::int16_t status = EngineStatus;
+  const SectionDescriptor& s0 = fb.sections[0];
+  const std::int64_t end = (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length;
+  std::int64_t length = 0;
+  if (RangeFits(end, 0) && FileLength(fb.data, length).ok() && length > end) {
+    (void)FileWriteAt(fb.data, static_cast<std::int32_t>(end), 0, nullptr);
+  }
+  ResetStatus();
+  (void)Fail(status);
+}
+
+}  // namespace
+
 void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
                std::size_t record_length) {
   ResetStatus();
@@ -75,8 +95,9 @@ void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
   }
   if (!MarkUpdating(*fb).ok()) return;
   if (!NewRecordSlot(*fb, 0, number).ok()) return;
-  if (!PutRecord(*fb, number, record).ok()) {
-    if (!s0.slot_reused) s0.slot_count = WrapAdd(s0.slot_count, -1);
+  if (!PutRecord(*fb, number, record).ok() && !s0.slot_reused) {
+    s0.slot_count = WrapAdd(s0.slot_count, -1);
+    CutBackToSlots(*fb);
   }
 }
 

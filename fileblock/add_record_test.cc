@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "fileblock/engine_test_support.h"
@@ -257,6 +258,47 @@ TEST_F(AddTest, ChainLeadingToSlotZeroIsRefusedBeforeItMoves) {
   Close();
   EXPECT_EQ(File("DEMO.DAT"), after_first_load);
   EXPECT_EQ(File("DEMO.DAT")[2 * 1071 + 7], 0x41);
+}
+
+TEST_F(AddTest, FailedWriteOfANewSlotLeavesNoPartOfIt) {
+  EXPECT_EQ(Add(1), 1);
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileLayer&)> arm;
+    std::int16_t status;
+  };
+  const Case cases[] = {
+      {"disk full after 765 bytes", [](FaultyFileLayer& f) { f.DiskFullAfter(765); },
+       kFileWriteError},
+      {"disk full", [](FaultyFileLayer& f) { f.DiskFullAfter(0); }, kFileWriteError},
+      {"ENOSPC", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, ENOSPC); },
+       kFileWriteError},
+      {"file-size limit", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, EFBIG); },
+       kFileWriteError},
+      {"short write", [](FaultyFileLayer& f) { f.ShortTransfer(FileCall::kWrite, 1, 1); },
+       kFileWriteError},
+      {"EIO", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, EIO); },
+       kUnexpectedDosError},
+  };
+  for (const Case& c : cases) {
+    c.arm(faulty_);
+    Add(2);
+    EXPECT_EQ(EngineStatus, c.status) << c.what;
+    EXPECT_EQ(File("DEMO.DAT").size(), 2u * 1071) << c.what;
+    faulty_.Clear();
+  }
+  // The cut failing as well: the write's status is the one reported.
+  faulty_.ShortTransfer(FileCall::kWrite, 1, 10);
+  faulty_.FailCall(FileCall::kSeek, 2, EIO);
+  Add(2);
+  EXPECT_EQ(EngineStatus, kFileWriteError);
+  faulty_.Clear();
+  EXPECT_EQ(Add(3), 2);
+  Close();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(Int32At("DEMO.DAT", 8), 2);
+  EXPECT_EQ(File("DEMO.DAT").size(), 3u * 1071);
+  EXPECT_EQ(File("DEMO.DAT")[2 * 1071 + 1070], 3);
 }
 
 TEST_F(AddTest, NewIndexPageGrowsTheIndexByARow) {

@@ -21,10 +21,13 @@ class FaultSweepTest : public FileblockTest {
   // record number order.
   std::vector<std::uint8_t> Run(bool close_at_end, bool keep_going = false) {
     std::vector<std::uint8_t> stored;
+    create_status_ = 0;
+    add_status_ = 0;
     InitEngine();
     if (InitPagestack(FreeHeap() - 30000) != 12) return stored;
     Fileblock fb = nullptr;
     CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+    create_status_ = EngineStatus;
     if (!EngineOK) return stored;
     CloseAllFileblocks();
     if (!EngineOK) return stored;
@@ -36,8 +39,9 @@ class FaultSweepTest : public FileblockTest {
       if (EngineOK) {
         EXPECT_EQ(n, static_cast<RecordNumber>(stored.size()) + 1);
         stored.push_back(fill);
-      } else if (!keep_going) {
-        break;
+      } else {
+        if (add_status_ == 0) add_status_ = EngineStatus;
+        if (!keep_going) break;
       }
     }
     if (close_at_end) CloseFileblock(fb_);
@@ -66,7 +70,8 @@ class FaultSweepTest : public FileblockTest {
       EXPECT_EQ(Int32At("DEMO.DAT", 0), -1) << what;
       EXPECT_EQ(Int32At("DEMO.DAT", 4), 0) << what;
       EXPECT_EQ(Int32At("DEMO.DAT", 16), 5) << what;
-      ASSERT_GE(dat.size(), static_cast<std::size_t>(stored + 1) * 1071) << what;
+      // No part of a slot whose write failed stays behind the stored ones.
+      ASSERT_EQ(dat.size(), static_cast<std::size_t>(stored + 1) * 1071) << what;
       for (int i = 1; i <= stored; ++i) {
         EXPECT_EQ(dat[i * 1071], records[i - 1]) << what;
         EXPECT_EQ(dat[i * 1071 + 1070], records[i - 1]) << what;
@@ -92,6 +97,9 @@ class FaultSweepTest : public FileblockTest {
     }
     EXPECT_GT(n, 20) << "the road makes that many calls";
   }
+
+  std::int16_t create_status_ = 0;  // of the last run's CreateFileblock
+  std::int16_t add_status_ = 0;     // of its first refused AddRecord, 0 when none was
 };
 
 TEST_F(FaultSweepTest, OneFailedCall) { Sweep(EIO, false, true); }
@@ -114,6 +122,35 @@ TEST_F(FaultSweepTest, ShortWriteOfTheNthWrite) {
     if (!fired) break;
     ASSERT_LT(n, 500);
   }
+}
+
+TEST_F(FaultSweepTest, DiskFullAfterEveryByteCount) {
+  // The road writes a little over 14,000 bytes; the disk fills up after `room` of them. A
+  // create or an add that finds no room says "File write error", whether nothing or part of
+  // the bytes fit.
+  int creates_refused = 0;
+  int adds_refused = 0;
+  for (std::int64_t room = 0;; room += 7) {
+    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
+    faulty_.Clear();
+    faulty_.DiskFullAfter(room);
+    const auto stored = Run(true);
+    const bool fired = faulty_.fired();
+    const std::string what = "room " + std::to_string(room);
+    if (create_status_ != 0) {
+      EXPECT_EQ(create_status_, kFileWriteError) << what;
+      ++creates_refused;
+    }
+    if (add_status_ != 0) {
+      EXPECT_EQ(add_status_, kFileWriteError) << what;
+      ++adds_refused;
+    }
+    ExpectCorrectOrRefused(stored, what);
+    if (!fired) break;
+    ASSERT_LT(room, 40000) << "the sweep never ran clean";
+  }
+  EXPECT_GT(creates_refused, 100);
+  EXPECT_GT(adds_refused, 100);
 }
 
 TEST_F(FaultSweepTest, PowerCutAfterTheRunWithoutClose) {
