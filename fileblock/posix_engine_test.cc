@@ -117,6 +117,13 @@ TEST_F(PosixEngineTest, DataFileAtTwoGigabytesIsFull) {
   in.read(reinterpret_cast<char*>(header), 21);
   EXPECT_EQ(GetInt32LE(header + 8), kLastSlot);
   EXPECT_EQ(header[20], 0);
+  // The full database still opens; it is refused more records the same way.
+  OpenFileblock(fb, dir_ + "/BIG");
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  AddRecord(fb, n, record.data(), record.size());
+  EXPECT_EQ(EngineStatus, kDataFileFull);
+  CloseFileblock(fb);
+  EXPECT_TRUE(EngineOK);
 }
 
 TEST_F(PosixEngineTest, MissingDirectoryAndMissingDatabase) {
