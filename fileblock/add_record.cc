@@ -13,8 +13,11 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
   section.header_dirty = true;
   if (section.free_head != kEndOfChain) {
     number = section.free_head;
-    // The head must name an existing slot; slot 0 is let through so that PutRecord refuses
-    // it (10130) instead of the header slot being read as a link.
+    // Slot 0 is the header: its bytes 0 to 3 are the FreeHead on disk, not a link, so a
+    // chain that leads there is refused before it moves. Taking that "link" would put a
+    // stored slot back at the head, and the next load would overwrite its record.
+    if (section.free_head == 0) return Fail(kWriteToRecordZero);
+    // The head must name an existing slot.
     const std::int64_t offset = SectionSlotOffset(fb, s, section.free_head);
     if (section.free_head < 0 || section.free_head > section.slot_count || offset < 0) {
       return Fail(kDataFileCorrupt);
@@ -30,7 +33,9 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
     return Status::Ok();
   }
   const std::int64_t next = static_cast<std::int64_t>(section.slot_count) + 1;
-  if (next < 0 || SectionSlotOffset(fb, s, next) < 0) return Fail(kDataFileCorrupt);
+  if (next < 0) return Fail(kDataFileCorrupt);
+  // A slot that would end past 2^31 - 1: the file is full, not damaged.
+  if (SectionSlotOffset(fb, s, next) < 0) return Fail(s == 0 ? kDataFileFull : kDataFileCorrupt);
   if (s > 0 && next > fb.row_count) {
     const std::int64_t row = (static_cast<std::int64_t>(fb.row_count) + 1) * fb.row_size;
     if (!RangeFits(row, fb.row_size)) return Fail(kDataFileCorrupt);
@@ -55,6 +60,26 @@ Status PutRecord(FileblockDescriptor& fb, std::int32_t number, const std::uint8_
   return FileWriteAt(fb.data, static_cast<std::int32_t>(offset), s0.record_length, record);
 }
 
+namespace {
+
+// A failed write of a new slot may have left part of the slot in the file (a full disk takes
+// what fits). The file is cut back to the slots it holds, (SlotCount + 1) x RecordLength, so
+// its length matches the header the close will write. The write's status stays the one
+// reported; a failure of the cut itself is not reported over it.
+void CutBackToSlots(FileblockDescriptor& fb) {
+  const std::int16_t status = EngineStatus;
+  const SectionDescriptor& s0 = fb.sections[0];
+  const std::int64_t end = (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length;
+  std::int64_t length = 0;
+  if (RangeFits(end, 0) && FileLength(fb.data, length).ok() && length > end) {
+    (void)FileWriteAt(fb.data, static_cast<std::int32_t>(end), 0, nullptr);
+  }
+  ResetStatus();
+  (void)Fail(status);
+}
+
+}  // namespace
+
 void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
                std::size_t record_length) {
   ResetStatus();
@@ -70,8 +95,9 @@ void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
   }
   if (!MarkUpdating(*fb).ok()) return;
   if (!NewRecordSlot(*fb, 0, number).ok()) return;
-  if (!PutRecord(*fb, number, record).ok()) {
-    if (!s0.slot_reused) s0.slot_count = WrapAdd(s0.slot_count, -1);
+  if (!PutRecord(*fb, number, record).ok() && !s0.slot_reused) {
+    s0.slot_count = WrapAdd(s0.slot_count, -1);
+    CutBackToSlots(*fb);
   }
 }
 

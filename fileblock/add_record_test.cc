@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <vector>
 
 #include "fileblock/engine_test_support.h"
 
@@ -204,9 +206,99 @@ TEST_F(AddTest, PutRecordRefusesSlotZeroAndNewSlotsPastTwoGigabytes) {
   std::int32_t number = 0;
   ASSERT_TRUE(NewRecordSlot(*fb_, 0, number).ok());
   EXPECT_EQ(number, 0x7FFFFFFF / 1071 - 1);
-  EXPECT_EQ(NewRecordSlot(*fb_, 0, number).code(), kDataFileCorrupt);
+  EXPECT_EQ(NewRecordSlot(*fb_, 0, number).code(), kDataFileFull);
   EXPECT_EQ(fb_->sections[0].slot_count, 0x7FFFFFFF / 1071 - 1);
   fb_->sections[0].slot_count = 0;
+}
+
+TEST_F(AddTest, FullDataFileIsReportedAsFullNotAsDamage) {
+  // The last slot that ends below 2^31 is in use: the next add is refused, nothing written.
+  // (The counts are set in memory: an in-memory file of 2 GB is not made for this.)
+  SectionDescriptor& s0 = fb_->sections[0];
+  s0.slot_count = 0x7FFFFFFF / 1071 - 1;
+  faulty_.Clear();
+  EXPECT_EQ(Add(1), -99);
+  EXPECT_EQ(EngineStatus, kDataFileFull);
+  EXPECT_EQ(StatusText(EngineStatus), "Data file full (2 GB)");
+  EXPECT_EQ(s0.slot_count, 0x7FFFFFFF / 1071 - 1);
+  EXPECT_EQ(faulty_.calls(FileCall::kWrite), 1) << "only the update flag";
+  // A free slot is still taken.
+  s0.free_head = 1;
+  s0.free_count = 1;
+  SetInt32("DEMO.DAT", 1071, -1);
+  EXPECT_EQ(Add(2), 1);
+  EXPECT_TRUE(EngineOK);
+  s0.slot_count = 0;
+}
+
+TEST_F(AddTest, ChainLeadingToSlotZeroIsRefusedBeforeItMoves) {
+  // FreeHead 2, FreeCount 2, and slot 2's link is 0. Three records are loaded the way the
+  // loader does it: the load ends at the first refused record.
+  ReopenWithChain(2, 2, 3, {{2, 0}});
+  std::vector<RecordNumber> stored;
+  for (std::uint8_t fill : {0x41, 0x42, 0x43}) {
+    const RecordNumber n = Add(fill);
+    if (!EngineOK) break;
+    stored.push_back(n);
+  }
+  EXPECT_EQ(stored, std::vector<RecordNumber>{2});
+  EXPECT_EQ(EngineStatus, kWriteToRecordZero);
+  Close();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(Int32At("DEMO.DAT", 0), 0) << "FreeHead";
+  EXPECT_EQ(Int32At("DEMO.DAT", 4), 1) << "FreeCount";
+  EXPECT_EQ(Int32At("DEMO.DAT", 8), 3) << "SlotCount";
+  EXPECT_EQ(File("DEMO.DAT").size(), 4u * 1071);
+  // The next load is refused the same way and the record in slot 2 stays.
+  const auto after_first_load = File("DEMO.DAT");
+  Open();
+  ASSERT_TRUE(EngineOK);
+  Add(0x44);
+  EXPECT_EQ(EngineStatus, kWriteToRecordZero);
+  Close();
+  EXPECT_EQ(File("DEMO.DAT"), after_first_load);
+  EXPECT_EQ(File("DEMO.DAT")[2 * 1071 + 7], 0x41);
+}
+
+TEST_F(AddTest, FailedWriteOfANewSlotLeavesNoPartOfIt) {
+  EXPECT_EQ(Add(1), 1);
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileLayer&)> arm;
+    std::int16_t status;
+  };
+  const Case cases[] = {
+      {"disk full after 765 bytes", [](FaultyFileLayer& f) { f.DiskFullAfter(765); },
+       kFileWriteError},
+      {"disk full", [](FaultyFileLayer& f) { f.DiskFullAfter(0); }, kFileWriteError},
+      {"ENOSPC", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, ENOSPC); },
+       kFileWriteError},
+      {"file-size limit", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, EFBIG); },
+       kFileWriteError},
+      {"short write", [](FaultyFileLayer& f) { f.ShortTransfer(FileCall::kWrite, 1, 1); },
+       kFileWriteError},
+      {"EIO", [](FaultyFileLayer& f) { f.FailCall(FileCall::kWrite, 1, EIO); },
+       kUnexpectedDosError},
+  };
+  for (const Case& c : cases) {
+    c.arm(faulty_);
+    Add(2);
+    EXPECT_EQ(EngineStatus, c.status) << c.what;
+    EXPECT_EQ(File("DEMO.DAT").size(), 2u * 1071) << c.what;
+    faulty_.Clear();
+  }
+  // The cut failing as well: the write's status is the one reported.
+  faulty_.ShortTransfer(FileCall::kWrite, 1, 10);
+  faulty_.FailCall(FileCall::kSeek, 2, EIO);
+  Add(2);
+  EXPECT_EQ(EngineStatus, kFileWriteError);
+  faulty_.Clear();
+  EXPECT_EQ(Add(3), 2);
+  Close();
+  ASSERT_TRUE(EngineOK);
+  EXPECT_EQ(Int32At("DEMO.DAT", 8), 2);
+  EXPECT_EQ(File("DEMO.DAT").size(), 3u * 1071);
+  EXPECT_EQ(File("DEMO.DAT")[2 * 1071 + 1070], 3);
 }
 
 TEST_F(AddTest, NewIndexPageGrowsTheIndexByARow) {

@@ -158,6 +158,39 @@ TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
   EXPECT_TRUE(mem_.FileNames().empty());
 }
 
+TEST_F(CreateTest, FullDiskGivesFileWriteErrorWhereverTheRoomEnds) {
+  // The room ends in slot 0, in the header row of the index, or before anything fits; the
+  // directory entry itself may find no room (ENOSPC at create) or the file-size limit stop it.
+  for (std::int64_t room : {0, 1, 500, 1071, 1071 + 21 + 4000, 1071 + 21 + 9639}) {
+    faulty_.Clear();
+    faulty_.DiskFullAfter(room);
+    Fileblock fb = nullptr;
+    CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+    EXPECT_EQ(EngineStatus, kFileWriteError) << room;
+    EXPECT_EQ(StatusText(EngineStatus), "File write error");
+    EXPECT_TRUE(mem_.FileNames().empty()) << room;
+  }
+  for (int error : {ENOSPC, EDQUOT, EFBIG}) {
+    for (int nth : {1, 2}) {
+      faulty_.Clear();
+      faulty_.FailCall(FileCall::kCreate, nth, error);
+      Fileblock fb = nullptr;
+      CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+      EXPECT_EQ(EngineStatus, kFileWriteError) << error << " at create " << nth;
+      EXPECT_TRUE(mem_.FileNames().empty());
+    }
+  }
+  faulty_.Clear();
+  // Slot 0, the provisional header over it and the header row: every byte written counts.
+  faulty_.DiskFullAfter(1071 + 21 + 9640);
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_TRUE(EngineOK) << "exactly the room the new database needs";
+  faulty_.Clear();
+  CloseAllFileblocks();
+  EXPECT_TRUE(EngineOK);
+}
+
 TEST_F(CreateTest, MemoryShortageOnCreate) {
   // Descriptor 216, sections 6 x 36 = 216, list node 8.
   const struct {

@@ -57,7 +57,10 @@ void CloseAllFileblocks();
 
 // Stores `record_length` bytes of `record` in a free or new slot. The engine never reads past
 // `record_length`; a database whose record length differs from it is refused (10430) and
-// nothing is written.
+// nothing is written. A free chain that leads to slot 0 is refused with 10130 and stays as it
+// was; a new slot that would take the data file past 2^31 - 1 bytes is refused with 10440.
+// When the write of a new slot fails, the slot is taken back and the data file cut back to
+// (SlotCount + 1) x RecordLength, so no part of it stays behind.
 void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
                std::size_t record_length);
 

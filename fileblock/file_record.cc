@@ -14,11 +14,16 @@ enum class Kind { kCreate, kOpen, kErase, kHandle };
 
 bool IsMediumGone(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV; }
 
+// No room for the bytes: the disk is full, the user's quota is used up, or the file would pass
+// the process's file-size limit. DOS reported all of these as a short write.
+bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 // The status for a failed call of `kind` with `error`; the drive check comes first.
 Status AfterCall(Kind kind, int error) {
   if (IsMediumGone(error)) DriveNotReady = true;
   if (Status s = CheckCriticalError(); !s.ok()) return s;
   if (error == 0) return Status::Ok();
+  if (IsNoRoom(error)) return Fail(kFileWriteError);
   const bool not_found = error == ENOENT || error == ENOTDIR;
   const bool too_many = error == EMFILE || error == ENFILE;
   switch (kind) {

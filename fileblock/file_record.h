@@ -10,7 +10,8 @@
 //   EBADF                          10140    10140   10140   9904
 //   EINVAL (open: access mode)     10140    9908    10140   10140
 //   ENOMEDIUM, ENXIO, ENODEV       drive-not-ready flag, then 10110 for every primitive
-//   anything else (EACCES, ENOSPC) 10140
+//   ENOSPC, EDQUOT, EFBIG          10075 for every primitive (no room: as a short write)
+//   anything else (EACCES, EIO)    10140
 // A read that gets fewer bytes than asked gives 10070, a write that puts fewer 10075.
 // After every call the drive-not-ready check runs first (CheckCriticalError).
 //

@@ -100,7 +100,8 @@ TEST_F(FileRecordTest, ShortTransfersHaveTheirOwnStatus) {
   faulty_.DiskFullAfter(4);
   EXPECT_EQ(FileWriteAt(file_, 0, 8, buffer).code(), kFileWriteError);
   ResetStatus();
-  EXPECT_EQ(FileWriteAt(file_, 0, 8, buffer).code(), kUnexpectedDosError);  // ENOSPC
+  // The disk takes nothing more: ENOSPC, the same status as the short write before it.
+  EXPECT_EQ(FileWriteAt(file_, 0, 8, buffer).code(), kFileWriteError);
 }
 
 TEST_F(FileRecordTest, ErrnoMapsToStatusByMeaning) {
@@ -115,6 +116,8 @@ TEST_F(FileRecordTest, ErrnoMapsToStatusByMeaning) {
       {FileCall::kCreate, EMFILE, kTooManyOpenFiles},
       {FileCall::kCreate, EACCES, kUnexpectedDosError},
       {FileCall::kCreate, ENOMEDIUM, kDriveNotReady},
+      {FileCall::kCreate, ENOSPC, kFileWriteError},
+      {FileCall::kCreate, EDQUOT, kFileWriteError},
       {FileCall::kOpen, ENOENT, kFileNotFound},
       {FileCall::kOpen, ENFILE, kTooManyOpenFiles},
       {FileCall::kOpen, EINVAL, kInvalidAccessMode},
@@ -129,9 +132,13 @@ TEST_F(FileRecordTest, ErrnoMapsToStatusByMeaning) {
       {FileCall::kRead, EIO, kUnexpectedDosError},
       {FileCall::kRead, ENODEV, kDriveNotReady},
       {FileCall::kWrite, EBADF, kInvalidFileDescriptor},
-      {FileCall::kWrite, ENOSPC, kUnexpectedDosError},
+      {FileCall::kWrite, EIO, kUnexpectedDosError},
+      {FileCall::kWrite, ENOSPC, kFileWriteError},
+      {FileCall::kWrite, EDQUOT, kFileWriteError},
+      {FileCall::kWrite, EFBIG, kFileWriteError},
       {FileCall::kFlush, EBADF, kInvalidFileDescriptor},
       {FileCall::kFlush, EIO, kUnexpectedDosError},
+      {FileCall::kFlush, ENOSPC, kFileWriteError},
   };
   std::uint8_t buffer[4] = {};
   for (const Case& c : cases) {

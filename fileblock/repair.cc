@@ -20,19 +20,28 @@ bool InsideFile(FileRecord& file, std::int64_t offset, std::int64_t count) {
   return offset >= 0 && offset + count <= length;
 }
 
-Status ReplayPage(FileblockDescriptor& fb, int n) {
+// The repair reads the dialog file twice: a check pass reads and checks every entry and writes
+// nothing, and only when it finds no bad entry does the apply pass read them again and write
+// them. A dialog file with a bad entry thus changes no byte of the data or index file.
+enum class Pass { kCheck, kApply };
+
+Status ReplayPage(FileblockDescriptor& fb, int n, Pass pass) {
   PageBuffer* buffer = ThePagestack().head;
   if (buffer == nullptr) return Fail(kRepairFailed);
-  if (buffer->dirty && buffer->owner != nullptr) {
-    if (Status s = WritePage(*buffer, true); !s.ok()) return s;
+  // The check pass reads the entry into a scratch image and leaves the Pagestack alone.
+  std::array<std::uint8_t, kPageImageRoom> scratch;
+  std::uint8_t* image = scratch.data();
+  if (pass == Pass::kApply) {
+    if (buffer->dirty && buffer->owner != nullptr) {
+      if (Status s = WritePage(*buffer, true); !s.ok()) return s;
+    }
+    buffer->owner = nullptr;
+    image = buffer->image.data();
   }
-  buffer->owner = nullptr;
   std::uint8_t key_word[kDialogKeyNumberSize];
   if (Status s = FileReadExact(fb.dialog, key_word, kDialogKeyNumberSize); !s.ok()) return s;
   const int k = key_word[0];
   if (k < 1 || k > fb.key_count) return Fail(kRepairFailed);
-  buffer->key_number = static_cast<std::int8_t>(k);
-  std::uint8_t* image = buffer->image.data();
   PutInt16LE(image, static_cast<std::int16_t>(n));
   const int key_len = fb.sections[k].key_len;
   const std::int32_t size = PackedPageSize(n, key_len);
@@ -40,12 +49,15 @@ Status ReplayPage(FileblockDescriptor& fb, int n) {
       !s.ok()) {
     return s;
   }
-  buffer->page_number = GetInt32LE(image + size);
+  const std::int32_t page_number = GetInt32LE(image + size);
   for (int i = 0; i < 4; ++i) image[2 + i] = image[size + 4 + i];
-  const std::int64_t offset = SectionSlotOffset(fb, k, buffer->page_number);
-  if (buffer->page_number < 1 || offset < 0 || !InsideFile(fb.index, offset, size)) {
+  const std::int64_t offset = SectionSlotOffset(fb, k, page_number);
+  if (page_number < 1 || offset < 0 || !InsideFile(fb.index, offset, size)) {
     return Fail(kRepairFailed);
   }
+  if (pass == Pass::kCheck) return Status::Ok();
+  buffer->key_number = static_cast<std::int8_t>(k);
+  buffer->page_number = page_number;
   buffer->owner = &fb;
   buffer->dirty = false;
   UnpackPage(image, key_len);
@@ -65,7 +77,7 @@ bool DataImageFits(FileblockDescriptor& fb, const DataHeader& h) {
   return end >= 0 && InsideFile(fb.data, end, s0.record_length);
 }
 
-Status ReplayHeader(FileblockDescriptor& fb) {
+Status ReplayHeader(FileblockDescriptor& fb, Pass pass) {
   std::array<std::uint8_t, kDialogHeaderRestSize> rest{};
   if (Status s = FileReadExact(fb.dialog, rest.data(), kDialogHeaderRestSize); !s.ok()) return s;
   const int section = GetInt16LE(&rest[kDialogSectionOffset]);
@@ -88,6 +100,9 @@ Status ReplayHeader(FileblockDescriptor& fb) {
     if (image_free_head < 1 || offset < 0 || !InsideFile(SectionFile(fb, section), offset, 4)) {
       return Fail(kRepairFailed);
     }
+  }
+  if (pass == Pass::kCheck) return Status::Ok();
+  if (link != kNoLinkToRestore) {
     target.free_head = link;
     if (Status s = PutOnFreeChain(fb, section, image_free_head); !s.ok()) return s;
   }
@@ -115,35 +130,50 @@ Status CutDialog(FileblockDescriptor& fb) {
   return Status::Ok();
 }
 
+// One pass over the entries from byte 1 on. `reached_end` tells that the end entry was read;
+// otherwise the status says why the pass stopped (10070 when the dialog file ends early).
+struct PassEnd {
+  bool reached_end = false;
+  Status status;
+};
+
+PassEnd ReplayEntries(FileblockDescriptor& fb, Pass pass) {
+  PassEnd end;
+  if (end.status = FileSeek(fb.dialog, kDialogFirstEntry); !end.status.ok()) return end;
+  while (true) {
+    std::uint8_t type_word[kDialogTypeSize];
+    end.status = FileReadExact(fb.dialog, type_word, kDialogTypeSize);
+    if (!end.status.ok()) return end;
+    const int type = GetInt16LE(type_word);
+    if (type >= 1 && type <= kMaxItems) {
+      end.status = ReplayPage(fb, type, pass);
+    } else if (type == kDialogHeaderEntry) {
+      end.status = ReplayHeader(fb, pass);
+    } else if (type == kDialogEnd) {
+      end.reached_end = true;
+      return end;
+    } else {
+      end.status = Fail(kRepairFailed);
+    }
+    if (!end.status.ok()) return end;
+  }
+}
+
+// A pass that neither reached the end entry nor ran into the end of the dialog file failed.
+bool Failed(const PassEnd& end) { return !end.reached_end && end.status.code() != kFileReadError; }
+
 }  // namespace
 
 void RepairFileblock(FileblockDescriptor& fb) {
   ResetStatus();
   DiscardPages(fb);
-  if (!FileSeek(fb.dialog, kDialogFirstEntry).ok()) {
+  if (Failed(ReplayEntries(fb, Pass::kCheck))) {
     (void)Fail(kRepairFailed);
     return;
   }
-  Status loop;
-  bool reached_end = false;
-  while (true) {
-    std::uint8_t type_word[kDialogTypeSize];
-    loop = FileReadExact(fb.dialog, type_word, kDialogTypeSize);
-    if (!loop.ok()) break;
-    const int type = GetInt16LE(type_word);
-    if (type >= 1 && type <= kMaxItems) {
-      loop = ReplayPage(fb, type);
-    } else if (type == kDialogHeaderEntry) {
-      loop = ReplayHeader(fb);
-    } else if (type == kDialogEnd) {
-      reached_end = true;
-      break;
-    } else {
-      loop = Fail(kRepairFailed);
-    }
-    if (!loop.ok()) break;
-  }
-  if (reached_end) {
+  ResetStatus();
+  const PassEnd applied = ReplayEntries(fb, Pass::kApply);
+  if (applied.reached_end) {
     const bool committed = WriteDataHeader(fb, 0).ok() && FileFlush(fb.data).ok() &&
                            (fb.key_count < 1 || FileFlush(fb.index).ok());
     fb.sections[0].header_dirty = false;
@@ -154,7 +184,7 @@ void RepairFileblock(FileblockDescriptor& fb) {
     if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
     return;
   }
-  if (loop.code() == kFileReadError) {
+  if (!Failed(applied)) {
     ResetStatus();
     if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
     return;

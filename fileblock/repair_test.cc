@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "fileblock/data_format.h"
+#include "fileblock/dialog_test_support.h"
 #include "fileblock/engine_test_support.h"
 #include "fileblock/pagestack.h"
 
@@ -26,42 +27,18 @@ class RepairTest : public FileblockTest {
     dialog_ = {0x00};
   }
 
-  void Type(std::int16_t t) { Int16(t); }
-  void Int16(std::int16_t v) {
-    dialog_.push_back(static_cast<std::uint8_t>(v));
-    dialog_.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
-  }
-  void Int32(std::int32_t v) {
-    for (int i = 0; i < 4; ++i) dialog_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  // A page entry: n items of key k (KeyLen `key_len`), item bytes `fill`, page `page`.
+  void Type(std::int16_t t) { dialog::Int16(dialog_, t); }
   void PageEntry(int n, int k, int key_len, std::uint8_t fill, std::int32_t page,
                  std::int32_t page_int) {
-    Type(static_cast<std::int16_t>(n));
-    Int16(static_cast<std::int16_t>(k));
-    const int size = 6 + n * (key_len + 9);
-    dialog_.push_back(0xEE);  // bytes 4 and 5 of the page: replaced by the copy below
-    dialog_.push_back(0xEE);
-    for (int i = 6; i < size; ++i) dialog_.push_back(fill);
-    Int32(page);
-    Int32(page_int);
+    dialog::PageEntry(dialog_, n, k, key_len, fill, page, page_int);
   }
   void DataHeaderEntry(DataHeader h, std::int32_t link) {
-    Type(1000);
-    Int16(0);
-    const DataHeaderBytes b = EncodeDataHeader(h);
-    dialog_.insert(dialog_.end(), b.begin(), b.end());
-    for (int i = 21; i < 26; ++i) dialog_.push_back(0);
-    Int32(link);
+    dialog::DataHeaderEntry(dialog_, h, link);
   }
   void KeyHeaderEntry(int k, KeyHeader h, std::int32_t link) {
-    Type(1000);
-    Int16(static_cast<std::int16_t>(k));
-    const KeyHeaderBytes b = EncodeKeyHeader(h);
-    dialog_.insert(dialog_.end(), b.begin(), b.end());
-    Int32(link);
+    dialog::KeyHeaderEntry(dialog_, k, h, link);
   }
-  void End() { Type(2000); }
+  void End() { dialog::End(dialog_); }
 
   // Opens DEMO with the dialog written so far.
   void OpenWithDialog() {

@@ -116,6 +116,7 @@ constexpr std::array kStatusLines = {
     StatusLine{10420, 10420, "Relative position or scale invalid"},
     StatusLine{10425, 10425, "Relative position or scale invalid"},
     StatusLine{10430, 10430, "Data file or header corrupt"},
+    StatusLine{10440, 10440, "Data file full (2 GB)"},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ enum StatusCode : std::int16_t {
   kNotCorrectlyClosed = 10160,
   kRepairFailed = 10180,
   kDataFileCorrupt = 10430,
+  kDataFileFull = 10440,
 };
 
 // The outcome of one internal step: 0 for success, otherwise a status number. A failing step

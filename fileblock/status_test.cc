@@ -46,6 +46,9 @@ TEST(StatusText, SingleCodesSharedTextsAndRanges) {
       {10399, ""},
       {10430, "Data file or header corrupt"},
       {10431, ""},
+      {10439, ""},
+      {10440, "Data file full (2 GB)"},
+      {10441, ""},
       {-1, ""},
       {32767, ""},
   };
@@ -55,7 +58,7 @@ TEST(StatusText, SingleCodesSharedTextsAndRanges) {
 TEST(StatusText, EveryCodeTheEngineProducesHasText) {
   const int produced[] = {9900,  9901,  9903,  9904,  9908,  10000, 10010, 10011, 10020,
                           10030, 10040, 10050, 10055, 10060, 10070, 10075, 10080, 10090,
-                          10100, 10110, 10120, 10130, 10140, 10160, 10180, 10430};
+                          10100, 10110, 10120, 10130, 10140, 10160, 10180, 10430, 10440};
   for (int code : produced) EXPECT_FALSE(StatusText(code).empty()) << code;
 }
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/text_file.h"
 #include "converter/memory_files.h"
@@ -56,53 +56,76 @@ constexpr std::array<Slot, 16> kSlots = {{
     {"N6: ", 1000, 70},
 }};
 
-// The DOS text lines of `text`, each cut at 255.
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
+// The checker below is not the code under test: it is built without coverage
+// instrumentation, so its branches neither cost time nor steer the fuzzer.
+#define ZEX_FUZZ_CHECKER __attribute__((no_sanitize("coverage")))
+
+// The plain reading's state between lines: the fields read since the last separator and the
+// records it has given.
+struct PlainReading {
+  std::array<std::string_view, kSlots.size()> fields{};
+  std::array<std::uint8_t, kRecordLength> record{};
+  std::size_t records = 0;
+};
+
+// One line of the plain reading (not the first, which is never examined). At a separator the
+// record is built from the fields and compared with the slot of the same number in `dat`
+// (which holds `stored` records), all 1071 bytes of it.
+ZEX_FUZZ_CHECKER void PlainLine(PlainReading& r, std::string_view line, const std::uint8_t* dat,
+                                std::size_t stored) {
+  std::string_view* field = r.fields.data();
+  if (line.find("**") != std::string_view::npos) {
+    std::uint8_t* record = r.record.data();
+    std::memset(record, 0, kRecordLength);
+    for (const Slot& slot : kSlots) {
+      record[slot.offset] = static_cast<std::uint8_t>(field->size());
+      if (!field->empty()) std::memcpy(record + slot.offset + 1, field->data(), field->size());
+      *field++ = {};
+    }
+    ++r.records;
+    Check(r.records <= stored, "record count differs from the plain reading");
+    Check(std::memcmp(dat + r.records * kRecordLength, record, kRecordLength) == 0,
+          "a stored record differs");
+    return;
+  }
+  for (const Slot& slot : kSlots) {
+    if (line.size() >= 4 && std::memcmp(line.data(), slot.label, 4) == 0) {
+      *field = line.substr(4, slot.capacity);
+    }
+    ++field;
+  }
+}
+
+// Reads `text` by the format's rules, apart from the loader, and compares every record this
+// plain reading gives with the stored one (PlainLine). Lines end at CR, an LF right after the
+// CR belongs to the line end, a lone LF is data, Ctrl-Z ends the text, and a line is cut at
+// 255. Returns the number of records the plain reading gives.
+ZEX_FUZZ_CHECKER std::size_t CompareWithPlainReading(std::string_view text, const std::uint8_t* dat,
+                                                     std::size_t stored) {
+  PlainReading reading;
   const std::size_t end = text.find('\x1A');
   if (end != text.npos) text = text.substr(0, end);
+  bool first = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t cr = text.find('\r', pos);
     std::size_t stop = cr == text.npos ? text.size() : cr;
-    lines.emplace_back(text.substr(pos, stop - pos).substr(0, 255));
+    if (!first) PlainLine(reading, text.substr(pos, stop - pos).substr(0, 255), dat, stored);
+    first = false;
     pos = stop == text.size() ? stop : stop + 1;
     if (cr != text.npos && pos < text.size() && text[pos] == '\n') ++pos;
   }
-  return lines;
-}
-
-std::vector<std::vector<std::uint8_t>> ExpectedRecords(std::string_view text) {
-  std::vector<std::vector<std::uint8_t>> records;
-  std::array<std::string, 16> fields;
-  const std::vector<std::string> lines = Lines(text);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.find("**") != std::string::npos) {
-      std::vector<std::uint8_t> record(kRecordLength, 0);
-      for (std::size_t f = 0; f < kSlots.size(); ++f) {
-        record[kSlots[f].offset] = static_cast<std::uint8_t>(fields[f].size());
-        for (std::size_t k = 0; k < fields[f].size(); ++k)
-          record[kSlots[f].offset + 1 + k] = static_cast<std::uint8_t>(fields[f][k]);
-        fields[f].clear();
-      }
-      records.push_back(std::move(record));
-      continue;
-    }
-    for (std::size_t f = 0; f < kSlots.size(); ++f) {
-      if (line.compare(0, 4, kSlots[f].label) == 0 && line.size() >= 4) {
-        fields[f] = line.substr(4, kSlots[f].capacity);
-      }
-    }
-  }
-  return records;
+  return reading.records;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  fb::MemFileLayer mem;
+  // One in-memory layer for the whole run: the create below cuts both files to nothing, and
+  // their vectors keep their room, so a long input does not grow a data file from scratch
+  // every time.
+  static fb::MemFileLayer& mem = *new fb::MemFileLayer;
   fb::SetFileLayer(&mem);
   fb::InitEngine();
   constexpr fb::KeyTableEntry kKeys[5] = {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}};
@@ -124,17 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fb::CloseFileblock(handle);
   Check(fb::EngineOK, "close failed");
+  Check(mem.OpenHandles() == 0, "a file was left open");
 
-  const auto expected = ExpectedRecords(text);
-  Check(count == expected.size(), "record count differs from the plain reading");
   const fb::MemFileLayer::Bytes& dat = mem.FileBytes("FUZZ.DAT");
   Check(dat.size() == (count + 1) * kRecordLength, "data file length");
   Check(dat[20] == 0, "update flag left set");
-  for (std::size_t r = 0; r < expected.size(); ++r) {
-    for (std::size_t b = 0; b < kRecordLength; ++b) {
-      Check(dat[(r + 1) * kRecordLength + b] == expected[r][b], "a stored record differs");
-    }
-  }
+  Check(CompareWithPlainReading(text, dat.data(), count) == count,
+        "record count differs from the plain reading");
   fb::InitEngine();
   fb::SetFileLayer(nullptr);
   return 0;
