@@ -2,6 +2,7 @@
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/text_file.h"
 
 namespace zelk {
 namespace console_internal {
@@ -41,6 +42,15 @@ void con_bind(platform::Terminal* terminal, platform::Clock* clock) {
   g_console.terminal = terminal;
   g_console.clock = clock;
   g_console.dirty = true;
+  // A read or write of a file may wait (a slow drive): the screen goes out first, so that the
+  // status shown is seen however slow the input is, and a break during the wait ends the run
+  // as at a key read.
+  FileWaitHooks hooks;
+  if (terminal != nullptr) {
+    hooks.before_wait = &con_flush;
+    hooks.on_break = &con_check_break;
+  }
+  SetFileWaitHooks(hooks);
 }
 
 void con_init() {
