@@ -80,6 +80,7 @@ class NcursesTerminal : public Terminal {
     SetUpColours();
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
     mouseinterval(0);  // every press at once; the console decides double clicks
+    alternate_screen_ = HasCapability("smcup") && HasCapability("rmcup");
     const char* ss = tigetstr(const_cast<char*>("Ss"));
     if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) cursor_style_ = ss;
     const char* se = tigetstr(const_cast<char*>("Se"));
@@ -144,6 +145,8 @@ class NcursesTerminal : public Terminal {
   }
 
   bool HasColour() const override { return colour_mode_ != ColourMode::kNone; }
+  bool HasAlternateScreen() const override { return alternate_screen_; }
+  bool ShowsUnicode() const override { return utf8_; }
 
   void Restore() override {
     if (restored_) return;
@@ -217,6 +220,11 @@ class NcursesTerminal : public Terminal {
         if (c.bg == 7 || (c.bg != 0 && (c.fg & 7) == 0)) attrs |= A_REVERSE;
         break;
     }
+  }
+
+  static bool HasCapability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && value[0] != '\0';
   }
 
   static bool HungUp() {
@@ -419,6 +427,7 @@ class NcursesTerminal : public Terminal {
   SCREEN* screen_;
   bool (*interrupted_)();
   bool utf8_ = false;
+  bool alternate_screen_ = false;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::string cursor_style_;
   std::string cursor_reset_;
