@@ -3,6 +3,7 @@
 #include "platform/ncurses_terminal.h"
 
 #include <curses.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -79,6 +80,7 @@ class NcursesTerminal : public Terminal {
     scrollok(stdscr, FALSE);
     SetUpColours();
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    KeepMouseLibraryForLeakCheck();
     mouseinterval(0);  // every press at once; the console decides double clicks
     alternate_screen_ = HasCapability("smcup") && HasCapability("rmcup");
     const char* ss = tigetstr(const_cast<char*>("Ss"));
@@ -220,6 +222,17 @@ class NcursesTerminal : public Terminal {
         if (c.bg == 7 || (c.bg != 0 && (c.fg & 7) == 0)) attrs |= A_REVERSE;
         break;
     }
+  }
+
+  // On the Linux console curses loads libgpm for the mouse, which keeps a few bytes for good;
+  // curses unloads it again at the end, and the leak checker then reports those bytes from
+  // a module it cannot name. Under the sanitizers the library stays loaded: its pointer to
+  // the bytes stays reachable, and anything it did lose would be reported under its name,
+  // which the one suppression for it (scripts/lsan.supp) matches and nothing else.
+  static void KeepMouseLibraryForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dlopen("libgpm.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
   }
 
   static bool HasCapability(const char* name) {
