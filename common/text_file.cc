@@ -60,6 +60,7 @@ int OpenChecked(const char* path, int flags, mode_t mode, FileKind kind) {
   if (kind == FileKind::kRegularFile) flags |= O_NONBLOCK;
   int fd;
   for (;;) {
+    BeforeWait();  // the open of a pipe waits for its writer, a slow drive's for the drive
     fd = current_ops.open(path, flags, mode);
     if (fd >= 0 || errno != EINTR) break;
     EndOnBreak();

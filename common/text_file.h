@@ -36,8 +36,9 @@ const FileOps& CurrentFileOps();
 
 // What the file calls do around a wait; the console sets them while it is bound to a terminal.
 struct FileWaitHooks {
-  // Runs before every read and write, which may wait (a slow drive): the console sends the
-  // screen, so that what is drawn is seen however long the call takes. Null: nothing.
+  // Runs before every open, read and write, which may wait (a pipe, a slow drive): the
+  // console sends the screen, so that what is drawn is seen however long the call takes.
+  // Null: nothing.
   void (*before_wait)() = nullptr;
   // Runs when a break is pending at a call or interrupted one; it ends the run by throwing.
   // Null (or a handler that returns): ProgramExit{255} is thrown.
