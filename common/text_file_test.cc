@@ -443,8 +443,8 @@ TEST_F(TextFileTest, BreakEndsAnInterruptedCall) {
   ClearBreakRequest();
 }
 
-// The console's hook runs before every read and write (to send the screen); a break already
-// pending is acted on before the call is made at all.
+// The console's hook runs before every open, read and write (to send the screen); a break
+// already pending is acted on before the call is made at all.
 int g_waits = 0;
 void CountWait() { ++g_waits; }
 
@@ -459,11 +459,11 @@ TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
   out.Create(Path("OUT.ZEX"));
   out.Write(std::string(20, 'x'));
   out.Close();
-  EXPECT_EQ(g_waits, 1);
+  EXPECT_EQ(g_waits, 2);  // the open, the write
   InputFile in;
   in.Open(Path("OUT.ZEX"));
   EXPECT_EQ(ReadAll(in).size(), 20u);
-  EXPECT_EQ(g_waits, 1 + 4);  // 7 + 7 + 6 bytes, then the end
+  EXPECT_EQ(g_waits, 2 + 1 + 4);  // the open; 7 + 7 + 6 bytes, then the end
   // A pending break: the handler runs instead of the read.
   in.Open(Path("OUT.ZEX"));
   g_break_calls = 0;
