@@ -26,6 +26,14 @@ void PresentIfChanged() {
   con_flush();
 }
 
+void BeforeFileCall(bool likely_to_wait) {
+  if (likely_to_wait) {
+    PresentIfChanged();
+  } else {
+    PresentIfDue();
+  }
+}
+
 void ScreenTouched() {
   ConsoleState& s = g_console;
   s.dirty = true;
@@ -58,7 +66,7 @@ void con_bind(platform::Terminal* terminal, platform::Clock* clock) {
   // as at a key read.
   FileWaitHooks hooks;
   if (terminal != nullptr) {
-    hooks.before_wait = &console_internal::PresentIfChanged;
+    hooks.before_wait = &console_internal::BeforeFileCall;
     hooks.on_break = &con_check_break;
   }
   SetFileWaitHooks(hooks);

@@ -53,6 +53,10 @@ void PresentIfDue();
 // clock says: before a file call that may wait, the user must see what is drawn.
 void PresentIfChanged();
 
+// Before a file call (the text-file wait hook): a call likely to wait gets any change sent
+// at once; one on a fast file only a frame that is due, as busy output does.
+void BeforeFileCall(bool likely_to_wait);
+
 // Every change of the screen model ends here: a pending break is noticed, and a frame is
 // sent when one is due. Costs a few nanoseconds when nothing is due.
 void ScreenTouched();

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
@@ -48,9 +50,26 @@ void EndOnBreak() {
   throw ProgramExit{255};
 }
 
-void BeforeWait() {
+void BeforeWait(bool likely_to_wait) {
   EndOnBreak();
-  if (wait_hooks.before_wait != nullptr) wait_hooks.before_wait();
+  if (wait_hooks.before_wait != nullptr) wait_hooks.before_wait(likely_to_wait);
+}
+
+// A call that took this long was a wait: the next one is likely to wait as well.
+constexpr std::int64_t kWaitedUs = 10000;
+
+std::int64_t NowUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Whether a read or write had to wait for its bytes: it handed over fewer than asked (a pipe,
+// a device, a slow drive's piece) or it took kWaitedUs or more. A regular file on a local
+// disk does neither until its end.
+bool Waited(ssize_t done, std::size_t asked, std::int64_t started_us) {
+  return (done >= 0 && static_cast<std::size_t>(done) < asked) ||
+         NowUs() - started_us >= kWaitedUs;
 }
 
 // Opens `path`; EINTR is tried again unless a break caused it. For kRegularFile the open does
@@ -60,7 +79,7 @@ int OpenChecked(const char* path, int flags, mode_t mode, FileKind kind) {
   if (kind == FileKind::kRegularFile) flags |= O_NONBLOCK;
   int fd;
   for (;;) {
-    BeforeWait();  // the open of a pipe waits for its writer, a slow drive's for the drive
+    BeforeWait(true);  // the open of a pipe waits for its writer, a slow drive's for the drive
     fd = current_ops.open(path, flags, mode);
     if (fd >= 0 || errno != EINTR) break;
     EndOnBreak();
@@ -115,6 +134,7 @@ void InputFile::Open(const std::string& name, FileKind kind) {
   name_ = name;
   pos_ = end_ = 0;
   at_eof_ = false;
+  waited_ = true;  // nothing known of this file yet
   int fd = OpenChecked(name.c_str(), O_RDONLY | O_CLOEXEC, 0, kind);
   if (fd < 0) throw RuntimeError(errno, "opening " + name);
   fd_ = fd;
@@ -134,8 +154,10 @@ bool InputFile::TryFill(int* error) {
   pos_ = end_ = 0;
   if (fd_ < 0 || at_eof_) return false;
   for (;;) {
-    BeforeWait();
+    BeforeWait(waited_);
+    const std::int64_t started = NowUs();
     ssize_t got = current_ops.read(fd_, buffer_.get(), kBufferSize);
+    waited_ = Waited(got, kBufferSize, started);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       ++fill_count_;
@@ -185,6 +207,7 @@ void OutputFile::Create(const std::string& name) {
   }
   name_ = name;
   used_ = 0;
+  waited_ = true;  // nothing known of this file yet
   int fd = OpenChecked(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666,
                        FileKind::kRegularFile);
   if (fd < 0) throw RuntimeError(errno, "creating " + name);
@@ -194,8 +217,10 @@ void OutputFile::Create(const std::string& name) {
 void OutputFile::WriteAll(const char* data, std::size_t count) {
   if (fd_ < 0) throw RuntimeError(EBADF, "writing " + name_);
   while (count > 0) {
-    BeforeWait();
+    BeforeWait(waited_);
+    const std::int64_t started = NowUs();
     ssize_t put = current_ops.write(fd_, data, count);
+    waited_ = Waited(put, count, started);
     if (put > 0) {
       data += put;
       count -= static_cast<std::size_t>(put);

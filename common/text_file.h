@@ -36,10 +36,12 @@ const FileOps& CurrentFileOps();
 
 // What the file calls do around a wait; the console sets them while it is bound to a terminal.
 struct FileWaitHooks {
-  // Runs before every open, read and write, which may wait (a pipe, a slow drive): the
-  // console sends the screen, so that what is drawn is seen however long the call takes.
-  // Null: nothing.
-  void (*before_wait)() = nullptr;
+  // Runs before every open, read and write, which may wait (a pipe, a slow drive), so that
+  // the console sends what is drawn before the wait. `likely_to_wait` is true before an open
+  // and the first call on a file, and after a call that waited (it handed over fewer bytes
+  // than asked, or took 10 ms or more): the console then sends any change at once; otherwise
+  // (a fast file) only when a frame is due, at its own frame rate. Null: nothing.
+  void (*before_wait)(bool likely_to_wait) = nullptr;
   // Runs when a break is pending at a call or interrupted one; it ends the run by throwing.
   // Null (or a handler that returns): ProgramExit{255} is thrown.
   void (*on_break)() = nullptr;
@@ -123,6 +125,7 @@ class InputFile {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t fill_count_ = 0;
+  bool waited_ = true;  // the last read waited (see FileWaitHooks)
 };
 
 // A file written from its start (created, or emptied when it exists), through a buffer of
@@ -172,6 +175,7 @@ class OutputFile {
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  bool waited_ = true;  // the last write waited (see FileWaitHooks)
 };
 
 }  // namespace zelk

@@ -446,7 +446,11 @@ TEST_F(TextFileTest, BreakEndsAnInterruptedCall) {
 // The console's hook runs before every open, read and write (to send the screen); a break
 // already pending is acted on before the call is made at all.
 int g_waits = 0;
-void CountWait() { ++g_waits; }
+int g_likely_waits = 0;
+void CountWait(bool likely_to_wait) {
+  ++g_waits;
+  g_likely_waits += likely_to_wait;
+}
 
 TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
   ScopedFileOps faulty(Faulty());  // reads hand over 7 bytes at a time
@@ -464,6 +468,17 @@ TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
   in.Open(Path("OUT.ZEX"));
   EXPECT_EQ(ReadAll(in).size(), 20u);
   EXPECT_EQ(g_waits, 2 + 1 + 4);  // the open; 7 + 7 + 6 bytes, then the end
+  EXPECT_EQ(g_likely_waits, g_waits);  // every read handed over less than asked
+  // A fast file: after the open and the first read, full reads are not taken for waits.
+  Spit(Path("big.txt"), std::string(3 * InputFile::kBufferSize, 'b'));
+  {
+    ScopedFileOps posix(PosixFileOps());
+    g_waits = g_likely_waits = 0;
+    in.Open(Path("big.txt"));
+    EXPECT_EQ(ReadAll(in).size(), 3 * InputFile::kBufferSize);
+    EXPECT_EQ(g_waits, 1 + 4);
+    EXPECT_EQ(g_likely_waits, 2);
+  }
   // A pending break: the handler runs instead of the read.
   in.Open(Path("OUT.ZEX"));
   g_break_calls = 0;
