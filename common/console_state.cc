@@ -61,9 +61,9 @@ void con_bind(platform::Terminal* terminal, platform::Clock* clock) {
   g_console.clock = clock;
   g_console.dirty = true;
   g_console.have_sent = false;  // a new terminal has been sent nothing yet
-  // A read or write of a file may wait (a slow drive): the screen goes out first, so that the
-  // status shown is seen however slow the input is, and a break during the wait ends the run
-  // as at a key read.
+  // An open, read or write of a file may wait (a pipe, a slow drive): what is drawn goes out
+  // first, so that the status shown is seen however slow the input is, and a break during
+  // the wait ends the run as at a key read.
   FileWaitHooks hooks;
   if (terminal != nullptr) {
     hooks.before_wait = &console_internal::BeforeFileCall;
