@@ -9,8 +9,8 @@
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
-#include "common/text_file.h"
 #include "common/testing/console_test_scope.h"
+#include "common/text_file.h"
 
 namespace zelk {
 namespace {

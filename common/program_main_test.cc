@@ -116,7 +116,8 @@ TEST(ProgramMainTest, LastScreenFollowsTheTerminal) {
     const char* printed;
   };
   const Case cases[] = {
-      {"alternate screen, UTF-8", true, true, false, "Done \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x88\n"},
+      {"alternate screen, UTF-8", true, true, false,
+       "Done \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x88\n"},
       // Outside a UTF-8 locale the screen used the line-drawing set and ASCII stand-ins:
       // what is printed has no byte above 127 either.
       {"alternate screen, not UTF-8", true, false, false, "Done +=+ #\n"},

@@ -68,8 +68,8 @@ std::int64_t NowUs() {
 // a device, a slow drive's piece) or it took kWaitedUs or more. A regular file on a local
 // disk does neither until its end.
 bool Waited(ssize_t done, std::size_t asked, std::int64_t started_us) {
-  return (done >= 0 && static_cast<std::size_t>(done) < asked) ||
-         NowUs() - started_us >= kWaitedUs;
+  bool short_call = done >= 0 && static_cast<std::size_t>(done) < asked;
+  return short_call || NowUs() - started_us >= kWaitedUs;
 }
 
 // Opens `path`; EINTR is tried again unless a break caused it. For kRegularFile the open does

@@ -327,8 +327,8 @@ TEST_F(TextFileTest, InjectedFileTypesAreRefusedAndClosed) {
   struct Case {
     mode_t mode;
     int error;  // 0: accepted
-  } cases[] = {{S_IFIFO, ENXIO}, {S_IFDIR, EISDIR}, {S_IFCHR, ENXIO}, {S_IFSOCK, ENXIO},
-               {S_IFREG, 0}};
+  } cases[] = {
+      {S_IFIFO, ENXIO}, {S_IFDIR, EISDIR}, {S_IFCHR, ENXIO}, {S_IFSOCK, ENXIO}, {S_IFREG, 0}};
   for (const Case& c : cases) {
     FileOps ops = PosixFileOps();
     ops.file_mode = ModeIs;
@@ -467,7 +467,7 @@ TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
   InputFile in;
   in.Open(Path("OUT.ZEX"));
   EXPECT_EQ(ReadAll(in).size(), 20u);
-  EXPECT_EQ(g_waits, 2 + 1 + 4);  // the open; 7 + 7 + 6 bytes, then the end
+  EXPECT_EQ(g_waits, 2 + 1 + 4);       // the open; 7 + 7 + 6 bytes, then the end
   EXPECT_EQ(g_likely_waits, g_waits);  // every read handed over less than asked
   // A fast file: after the open and the first read, full reads are not taken for waits.
   Spit(Path("big.txt"), std::string(3 * InputFile::kBufferSize, 'b'));

@@ -40,8 +40,9 @@ struct FileEntry {
 
 // The files of `directory` that match the masks: regular files and symbolic links to them,
 // hidden ones (names starting with a dot) included, and the entries whose open fails at once
-// (dangling links, sockets); no directories, FIFOs or devices, whose open or read may wait. Sorted by NameLess, or in
-// the directory's order when `sorted` is false. An unreadable directory gives an empty list.
+// (dangling links, sockets); no directories, FIFOs or devices, whose open or read may wait.
+// Sorted by NameLess, or in the directory's order when `sorted` is false. An unreadable
+// directory gives an empty list.
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
                                          bool sorted = true);
 
