@@ -5,9 +5,9 @@
 // speaker, and standard input and output bound to them. Positions are 1-based. One text area
 // (at first the whole screen) and one shared text attribute.
 //
-// Ctrl-Break (Ctrl-C, or SIGINT/SIGTERM/SIGHUP) is noticed at the next key read, line input
-// or standard-output write: the console writes "^C" and a line break and throws
-// ProgramExit{255}.
+// Ctrl-Break (Ctrl-C, or SIGINT/SIGTERM/SIGHUP) is noticed at the next key read, line input,
+// standard-output write or file call (open, read, write of common/text_file.h, also one the
+// signal interrupted): the console writes "^C" and a line break and throws ProgramExit{255}.
 
 #include <cstdint>
 #include <string>
@@ -74,7 +74,8 @@ int con_mouse_col();
 int con_mouse_row();
 
 // Sends the screen to the terminal now (it is also sent before every key wait, at most every
-// ~20 ms while the program is busy, and at the end).
+// ~20 ms while the program is busy, before a file call that may wait when it has changed,
+// and at the end).
 void con_flush();
 
 // Checks for a pending Ctrl-Break; ends the run as described above when there is one.

@@ -2,6 +2,7 @@
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/text_file.h"
 
 namespace zelk {
 namespace console_internal {
@@ -13,6 +14,24 @@ void PresentIfDue() {
   if (s.terminal == nullptr || s.clock == nullptr) return;
   std::int64_t now = s.clock->NowMs();
   if (now - s.last_present_ms >= kFrameMs) con_flush();
+}
+
+void PresentIfChanged() {
+  const ConsoleState& s = g_console;
+  if (s.have_sent && s.screen.cells() == s.sent.cells() &&
+      s.screen.cursor_col == s.sent.cursor_col && s.screen.cursor_row == s.sent.cursor_row &&
+      s.screen.cursor_shape == s.sent.cursor_shape) {
+    return;
+  }
+  con_flush();
+}
+
+void BeforeFileCall(bool likely_to_wait) {
+  if (likely_to_wait) {
+    PresentIfChanged();
+  } else {
+    PresentIfDue();
+  }
 }
 
 void ScreenTouched() {
@@ -41,6 +60,16 @@ void con_bind(platform::Terminal* terminal, platform::Clock* clock) {
   g_console.terminal = terminal;
   g_console.clock = clock;
   g_console.dirty = true;
+  g_console.have_sent = false;  // a new terminal has been sent nothing yet
+  // An open, read or write of a file may wait (a pipe, a slow drive): what is drawn goes out
+  // first, so that the status shown is seen however slow the input is, and a break during
+  // the wait ends the run as at a key read.
+  FileWaitHooks hooks;
+  if (terminal != nullptr) {
+    hooks.before_wait = &console_internal::BeforeFileCall;
+    hooks.on_break = &con_check_break;
+  }
+  SetFileWaitHooks(hooks);
 }
 
 void con_init() {
@@ -102,6 +131,8 @@ void con_flush() {
   auto& s = g_console;
   if (s.terminal == nullptr) return;
   s.terminal->Present(s.screen);
+  s.sent = s.screen;
+  s.have_sent = true;
   s.dirty = false;
   s.writes = 0;
   if (s.clock != nullptr) s.last_present_ms = s.clock->NowMs();

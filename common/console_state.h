@@ -33,6 +33,9 @@ struct ConsoleState {
   bool dirty = true;
   unsigned writes = 0;
   std::int64_t last_present_ms = 0;
+  // The screen as last sent, so that a file call's wait sends only a screen that changed.
+  platform::Screen sent;
+  bool have_sent = false;
 };
 
 extern ConsoleState g_console;
@@ -45,6 +48,14 @@ constexpr int kFrameMs = 20;
 constexpr int kDoubleClickMs = 400;
 
 void PresentIfDue();
+
+// Sends the screen when it differs from the one last sent (cells or cursor), whatever the
+// clock says: before a file call that may wait, the user must see what is drawn.
+void PresentIfChanged();
+
+// Before a file call (the text-file wait hook): a call likely to wait gets any change sent
+// at once; one on a fast file only a frame that is due, as busy output does.
+void BeforeFileCall(bool likely_to_wait);
 
 // Every change of the screen model ends here: a pending break is noticed, and a frame is
 // sent when one is due. Costs a few nanoseconds when nothing is due.

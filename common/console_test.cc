@@ -1,10 +1,16 @@
 #include "common/console.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/text_file.h"
 
 namespace zelk {
 namespace {
@@ -220,6 +226,85 @@ TEST(ConsoleTest, BusyOutputIsCoalescedIntoFramesByTime) {
   }
   EXPECT_GE(scope.term().presents(), 20);
   EXPECT_LE(scope.term().presents(), 51);
+}
+
+// Slow input: every read of the file takes 50 ms (a slow drive, a trickling pipe) and hands
+// over a few bytes. Whatever the program drew before a read must be on the terminal when the
+// read starts, however few screen writes there were since the last frame.
+ConsoleTestScope* g_slow_scope = nullptr;
+int g_slow_reads = 0;
+int g_stale_reads = 0;
+int g_break_at_read = 0;  // the read (1-based) interrupted by a break; 0: none
+
+ssize_t SlowRead(int fd, void* buffer, std::size_t count) {
+  ++g_slow_reads;
+  const platform::Screen& model = con_screen();
+  const platform::Screen& shown = g_slow_scope->term().Shown();
+  if (!(model.cells() == shown.cells())) ++g_stale_reads;
+  if (g_slow_reads == g_break_at_read) {
+    RequestBreak();  // as SIGINT arriving during the wait
+    errno = EINTR;
+    return -1;
+  }
+  g_slow_scope->clock().now += 50;
+  return ::read(fd, buffer, count < 16 ? count : 16);
+}
+
+class SlowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::snprintf(path_, sizeof path_, "/tmp/console_slow_input.XXXXXX");
+    int fd = mkstemp(path_);
+    ASSERT_GE(fd, 0);
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "TI  - line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    g_slow_reads = g_stale_reads = g_break_at_read = 0;
+  }
+  void TearDown() override { ::unlink(path_); }
+
+  // Reads the file as the converter does, drawing the count of bytes after every read.
+  void ReadDrawing(ConsoleTestScope& scope) {
+    g_slow_scope = &scope;
+    FileOps ops = PosixFileOps();
+    ops.read = SlowRead;
+    ScopedFileOps slow(ops);
+    InputFile in;
+    in.Open(path_);
+    con_write_at("Processing line:", 5, 10, 0x1F);
+    std::size_t bytes = 0;
+    while (in.Fill()) {
+      bytes += in.Available();
+      in.Consume(in.Available());
+      con_write_at(std::to_string(bytes), 5, 27, 0x1F);
+    }
+  }
+
+  char path_[64];
+};
+
+TEST_F(SlowInputTest, WhatIsDrawnIsShownBeforeEveryRead) {
+  ConsoleTestScope scope;
+  ReadDrawing(scope);
+  EXPECT_GT(g_slow_reads, 20);
+  EXPECT_EQ(g_stale_reads, 0);
+  EXPECT_EQ(scope.term().Row(5).substr(9, 16), "Processing line:");
+}
+
+TEST_F(SlowInputTest, BreakDuringASlowReadShowsCaretCAndExits255) {
+  ConsoleTestScope scope;
+  g_break_at_read = 5;
+  con_goto(1, 7);
+  try {
+    ReadDrawing(scope);
+    FAIL() << "no exit";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 255);
+  }
+  EXPECT_EQ(g_slow_reads, 5);  // not made again after the break
+  EXPECT_EQ(scope.term().Row(7).substr(0, 2), "^C");
+  EXPECT_FALSE(BreakRequested());
 }
 
 TEST(ConsoleTest, CursorShapes) {

@@ -40,6 +40,9 @@ void InstallBreakSignals() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  // Past the file-size limit (ulimit -f) a write fails with EFBIG and is reported like any
+  // other write failure, instead of the signal ending the run with files half written.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool BreakRequested() { return g_break != 0; }

@@ -18,7 +18,8 @@ void AddExitStep(std::function<void()> step);
 void RunExitSteps();
 
 // Signals only set a flag (SIGINT, SIGTERM, SIGHUP); the console checks it at every key read,
-// line input and screen output and then ends the run with "^C" and exit code 255.
+// line input and screen output and then ends the run with "^C" and exit code 255. SIGXFSZ is
+// ignored, so that a write past the file-size limit fails with EFBIG.
 void InstallBreakSignals();
 bool BreakRequested();
 void ClearBreakRequest();

@@ -1,10 +1,18 @@
 #include "common/exit_steps.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include "common/program_exit.h"
+#include "common/text_file.h"
 
 namespace zelk {
 namespace {
@@ -36,6 +44,37 @@ TEST(ExitStepsTest, SignalsOnlySetTheBreakFlag) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
+}
+
+// Under a file-size limit (ulimit -f) the write past it fails with EFBIG and takes the
+// normal error path, instead of SIGXFSZ killing the program. Run in a child process, whose
+// limit and signals the test process does not share.
+TEST(ExitStepsTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
+  char dir_template[] = "/tmp/exit_steps_test.XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string path = std::string(dir_template) + "/OUT.ZEX";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallBreakSignals();
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      OutputFile out;
+      out.Create(path);
+      out.Write(std::string(10000, 'x'));
+      out.Close();
+    } catch (const RuntimeError& e) {
+      _exit(e.place == "writing " + path ? e.number : 100);
+    }
+    _exit(101);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::system(("rm -rf '" + std::string(dir_template) + "'").c_str());
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
 }
 
 }  // namespace

@@ -49,9 +49,12 @@ void PrintLine(std::FILE* out, const std::string& line) {
 int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
                  const std::function<void()>& body, std::FILE* out) {
   con_bind(&terminal, &clock);
-  // Steps run latest first: the terminal is given back, then the last screen is printed.
-  AddExitStep([out] {
-    std::string text = platform::ScreenAsText(con_screen());
+  // Steps run latest first: the terminal is given back, then the last screen is printed,
+  // unless the terminal had no alternate screen and the last screen is still on it. It is
+  // printed with the glyphs the screen used: outside a UTF-8 locale no byte above 127.
+  AddExitStep([out, &terminal] {
+    if (!terminal.HasAlternateScreen()) return;
+    std::string text = platform::ScreenAsText(con_screen(), terminal.ShowsUnicode());
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   });

@@ -107,6 +107,41 @@ TEST(ProgramMainTest, WaysOut) {
   }
 }
 
+TEST(ProgramMainTest, LastScreenFollowsTheTerminal) {
+  struct Case {
+    const char* name;
+    bool alternate_screen;
+    bool unicode;
+    bool fail;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"alternate screen, UTF-8", true, true, false,
+       "Done \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x88\n"},
+      // Outside a UTF-8 locale the screen used the line-drawing set and ASCII stand-ins:
+      // what is printed has no byte above 127 either.
+      {"alternate screen, not UTF-8", true, false, false, "Done +=+ #\n"},
+      // The last screen is still on the terminal (TERM=linux, vt100): printed once is enough.
+      {"no alternate screen", false, true, false, ""},
+      {"no alternate screen, report still printed", false, false, true,
+       "Runtime error 27 at writing OUT.ZEX.\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunBody([&](platform::FakeTerminal& term) {
+      term.set_alternate_screen(c.alternate_screen);
+      term.set_unicode(c.unicode);
+      con_clear();
+      con_write("Done \xC9\xCD\xBB \xDB");
+      if (c.fail) throw RuntimeError(27, "writing OUT.ZEX");
+    });
+    EXPECT_EQ(run.printed, c.printed) << c.name;
+    EXPECT_TRUE(run.restored) << c.name;
+    if (!c.unicode) {
+      for (char ch : run.printed) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << c.name;
+    }
+  }
+}
+
 TEST(ProgramMainTest, StepsRunInOrderAndOnce) {
   std::string order;
   RunResult run = RunBody(

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 
+#include "common/exit_steps.h"
 #include "common/program_exit.h"
 
 namespace zelk {
@@ -16,16 +19,22 @@ ssize_t PosixWrite(int fd, const void* buffer, std::size_t count) {
   return ::write(fd, buffer, count);
 }
 int PosixClose(int fd) { return ::close(fd); }
-
-constexpr FileOps kPosixOps = {PosixOpen, PosixRead, PosixWrite, PosixClose};
-FileOps current_ops = kPosixOps;
-
-int OpenRetrying(const char* path, int flags, mode_t mode) {
-  for (;;) {
-    int fd = current_ops.open(path, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+int PosixFileMode(int fd, mode_t* mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  *mode = info.st_mode;
+  return 0;
 }
+int PosixSetBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return -1;
+  return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+constexpr FileOps kPosixOps = {PosixOpen,  PosixRead,     PosixWrite,
+                               PosixClose, PosixFileMode, PosixSetBlocking};
+FileOps current_ops = kPosixOps;
+FileWaitHooks wait_hooks;
 
 // Linux releases the descriptor even when close() reports EINTR, so it is not repeated.
 int CloseOnce(int fd) {
@@ -34,7 +43,74 @@ int CloseOnce(int fd) {
   return rc;
 }
 
+// A break signal ends the run rather than leaving it in a call that may never return.
+void EndOnBreak() {
+  if (!BreakRequested()) return;
+  if (wait_hooks.on_break != nullptr) wait_hooks.on_break();
+  throw ProgramExit{255};
+}
+
+void BeforeWait(bool likely_to_wait) {
+  EndOnBreak();
+  if (wait_hooks.before_wait != nullptr) wait_hooks.before_wait(likely_to_wait);
+}
+
+// A call that took this long was a wait: the next one is likely to wait as well.
+constexpr std::int64_t kWaitedUs = 10000;
+
+std::int64_t NowUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Whether a read or write had to wait for its bytes: it handed over fewer than asked (a pipe,
+// a device, a slow drive's piece) or it took kWaitedUs or more. A regular file on a local
+// disk does neither until its end.
+bool Waited(ssize_t done, std::size_t asked, std::int64_t started_us) {
+  bool short_call = done >= 0 && static_cast<std::size_t>(done) < asked;
+  return short_call || NowUs() - started_us >= kWaitedUs;
+}
+
+// Opens `path`; EINTR is tried again unless a break caused it. For kRegularFile the open does
+// not wait (a FIFO without a writer or reader, a device) and whatever is not a regular file is
+// closed again and refused. Returns the descriptor, or -1 with errno set.
+int OpenChecked(const char* path, int flags, mode_t mode, FileKind kind) {
+  if (kind == FileKind::kRegularFile) flags |= O_NONBLOCK;
+  int fd;
+  for (;;) {
+    BeforeWait(true);  // the open of a pipe waits for its writer, a slow drive's for the drive
+    fd = current_ops.open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) break;
+    EndOnBreak();
+  }
+  // (A FIFO opened for writing without a reader fails here already, with ENXIO.)
+  if (fd < 0 || kind == FileKind::kAnyFile) return fd;
+  mode_t type = S_IFREG;
+  int error = 0;
+  if (current_ops.file_mode != nullptr && current_ops.file_mode(fd, &type) != 0) {
+    error = errno;
+  } else if (S_ISDIR(type)) {
+    error = EISDIR;
+  } else if (!S_ISREG(type)) {
+    error = ENXIO;
+  } else if (current_ops.set_blocking != nullptr && current_ops.set_blocking(fd) != 0) {
+    error = errno;
+  }
+  if (error == 0) return fd;
+  CloseOnce(fd);
+  errno = error;
+  return -1;
+}
+
 }  // namespace
+
+void SetFileWaitHooks(const FileWaitHooks& hooks) { wait_hooks = hooks; }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 const FileOps& PosixFileOps() { return kPosixOps; }
 const FileOps& CurrentFileOps() { return current_ops; }
@@ -50,7 +126,7 @@ InputFile::~InputFile() {
   if (fd_ >= 0) CloseOnce(fd_);
 }
 
-void InputFile::Open(const std::string& name) {
+void InputFile::Open(const std::string& name, FileKind kind) {
   if (fd_ >= 0) {
     CloseOnce(fd_);
     fd_ = -1;
@@ -58,7 +134,8 @@ void InputFile::Open(const std::string& name) {
   name_ = name;
   pos_ = end_ = 0;
   at_eof_ = false;
-  int fd = OpenRetrying(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  waited_ = true;  // nothing known of this file yet
+  int fd = OpenChecked(name.c_str(), O_RDONLY | O_CLOEXEC, 0, kind);
   if (fd < 0) throw RuntimeError(errno, "opening " + name);
   fd_ = fd;
 }
@@ -77,7 +154,10 @@ bool InputFile::TryFill(int* error) {
   pos_ = end_ = 0;
   if (fd_ < 0 || at_eof_) return false;
   for (;;) {
+    BeforeWait(waited_);
+    const std::int64_t started = NowUs();
     ssize_t got = current_ops.read(fd_, buffer_.get(), kBufferSize);
+    waited_ = Waited(got, kBufferSize, started);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       ++fill_count_;
@@ -109,7 +189,7 @@ OutputFile::~OutputFile() {
   if (fd_ < 0) return;
   try {
     Flush();
-  } catch (const RuntimeError&) {
+  } catch (const ProgramExit&) {
     // The owner did not call Close(); a destructor has no one to report to.
   }
   CloseOnce(fd_);
@@ -119,7 +199,7 @@ void OutputFile::Create(const std::string& name) {
   if (fd_ >= 0) {
     try {
       Flush();
-    } catch (const RuntimeError&) {
+    } catch (const ProgramExit&) {
       // The earlier file is given up; only the new one matters now.
     }
     CloseOnce(fd_);
@@ -127,7 +207,9 @@ void OutputFile::Create(const std::string& name) {
   }
   name_ = name;
   used_ = 0;
-  int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  waited_ = true;  // nothing known of this file yet
+  int fd = OpenChecked(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666,
+                       FileKind::kRegularFile);
   if (fd < 0) throw RuntimeError(errno, "creating " + name);
   fd_ = fd;
 }
@@ -135,7 +217,10 @@ void OutputFile::Create(const std::string& name) {
 void OutputFile::WriteAll(const char* data, std::size_t count) {
   if (fd_ < 0) throw RuntimeError(EBADF, "writing " + name_);
   while (count > 0) {
+    BeforeWait(waited_);
+    const std::int64_t started = NowUs();
     ssize_t put = current_ops.write(fd_, data, count);
+    waited_ = Waited(put, count, started);
     if (put > 0) {
       data += put;
       count -= static_cast<std::size_t>(put);

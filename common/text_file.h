@@ -1,6 +1,7 @@
 #ifndef ZELK_COMMON_TEXT_FILE_H_
 #define ZELK_COMMON_TEXT_FILE_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -14,18 +15,48 @@ namespace zelk {
 
 // The POSIX calls through which the converter's download and ZEX file and the importer's ZEX
 // file are read and written. Tests replace entries (ScopedFileOps) to make a call fail with
-// EIO or ENOSPC, or to write short. Every call that fails with EINTR is made again.
+// EIO or ENOSPC, or to write short. A call that fails with EINTR is made again, unless a break
+// signal (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run.
 struct FileOps {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
   ssize_t (*write)(int fd, const void* buffer, std::size_t count);
   int (*close)(int fd);
+  // fstat's st_mode of an open descriptor. Null: every descriptor is a regular file (files
+  // held in memory).
+  int (*file_mode)(int fd, mode_t* mode) = nullptr;
+  // Clears O_NONBLOCK of an open descriptor. Null: there is nothing to clear.
+  int (*set_blocking)(int fd) = nullptr;
 };
 
 // The real calls.
 const FileOps& PosixFileOps();
 // The table in use (PosixFileOps() unless a test replaced it).
 const FileOps& CurrentFileOps();
+
+// What the file calls do around a wait; the console sets them while it is bound to a terminal.
+struct FileWaitHooks {
+  // Runs before every open, read and write, which may wait (a pipe, a slow drive), so that
+  // the console sends what is drawn before the wait. `likely_to_wait` is true before an open
+  // and the first call on a file, and after a call that waited (it handed over fewer bytes
+  // than asked, or took 10 ms or more): the console then sends any change at once; otherwise
+  // (a fast file) only when a frame is due, at its own frame rate. Null: nothing.
+  void (*before_wait)(bool likely_to_wait) = nullptr;
+  // Runs when a break is pending at a call or interrupted one; it ends the run by throwing.
+  // Null (or a handler that returns): ProgramExit{255} is thrown.
+  void (*on_break)() = nullptr;
+};
+void SetFileWaitHooks(const FileWaitHooks& hooks);
+
+// True when `path` names a regular file, directly or through symbolic links. The file picker's
+// choice, the viewer and the importer's input take only these: a FIFO or a device would wait.
+bool IsRegularFile(const std::string& path);
+
+// Which files an open accepts. Files chosen or named on the screens are regular files only:
+// they are opened without waiting (O_NONBLOCK), their type checked, and a directory is refused
+// with EISDIR, anything else that is not a regular file with ENXIO. kAnyFile is for a pipe read
+// on purpose: the open may wait for its writer (a break ends that wait).
+enum class FileKind { kRegularFile, kAnyFile };
 
 // Puts `ops` in use for its lifetime and restores the previous table afterwards.
 class ScopedFileOps {
@@ -56,8 +87,9 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens `name` for reading (a file already open is closed first, quietly). A missing file
-  // throws RuntimeError with errno 2 (ENOENT).
-  void Open(const std::string& name);
+  // throws RuntimeError with errno 2 (ENOENT); one of a kind `kind` refuses (see FileKind)
+  // throws with EISDIR or ENXIO.
+  void Open(const std::string& name, FileKind kind = FileKind::kRegularFile);
   // Closes the file; a failure of close() throws. Nothing happens when none is open.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -93,6 +125,7 @@ class InputFile {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t fill_count_ = 0;
+  bool waited_ = true;  // the last read waited (see FileWaitHooks)
 };
 
 // A file written from its start (created, or emptied when it exists), through a buffer of
@@ -109,7 +142,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates `name` (mode 0666 less the umask) or empties it. A file already open is written
-  // out and closed first, its failures ignored.
+  // out and closed first, its failures ignored. An existing directory, FIFO or device is
+  // refused as for InputFile::Open (EISDIR, ENXIO), without waiting for a FIFO's reader and
+  // without emptying anything.
   void Create(const std::string& name);
   // Writes what is buffered, then closes. Nothing happens when none is open.
   void Close();
@@ -140,6 +175,7 @@ class OutputFile {
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  bool waited_ = true;  // the last write waited (see FileWaitHooks)
 };
 
 }  // namespace zelk

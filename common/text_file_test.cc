@@ -1,6 +1,8 @@
 #include "common/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/exit_steps.h"
 #include "common/program_exit.h"
 
 namespace zelk {
@@ -258,6 +261,232 @@ TEST_F(TextFileTest, CloseFailureThrowsWithThePlace) {
     EXPECT_EQ(e.number, EIO);
     EXPECT_EQ(e.place, "closing " + Path("OUT.ZEX"));
   }
+}
+
+// Opening what is not a regular file, for reading and for writing: refused at once (a FIFO
+// without a writer or a reader would hold the open for ever), with nothing left open.
+TEST_F(TextFileTest, FifosAndDirectoriesAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(Path("slow.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Path("DIR.ZEX").c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    bool output;
+    int error;
+  } cases[] = {
+      {"slow.txt", false, ENXIO},
+      {"slow.txt", true, ENXIO},  // no reader: the system's own ENXIO
+      {"DIR.ZEX", false, EISDIR},
+      {"DIR.ZEX", true, EISDIR},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::string(c.name) + (c.output ? " (output)" : " (input)");
+    try {
+      if (c.output) {
+        OutputFile out;
+        out.Create(Path(c.name));
+      } else {
+        InputFile in;
+        in.Open(Path(c.name));
+      }
+      ADD_FAILURE() << "no exception for " << what;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number, c.error) << what;
+      EXPECT_EQ(e.place, (c.output ? "creating " : "opening ") + Path(c.name)) << what;
+    }
+  }
+  // A FIFO with a reader is refused as well, and the reader sees no writer left behind.
+  int reader = ::open(Path("slow.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  OutputFile out;
+  try {
+    out.Create(Path("slow.txt"));
+    ADD_FAILURE() << "a FIFO with a reader was taken as the output";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, ENXIO);
+  }
+  EXPECT_FALSE(out.IsOpen());
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // end of file: no writer holds the FIFO
+  ::close(reader);
+}
+
+// What the file type check sees, through the seam: the descriptor is closed again.
+int g_closes = 0;
+mode_t g_mode = S_IFREG;
+int ModeIs(int, mode_t* mode) {
+  *mode = g_mode;
+  return 0;
+}
+int CountingClose(int fd) {
+  ++g_closes;
+  return ::close(fd);
+}
+
+TEST_F(TextFileTest, InjectedFileTypesAreRefusedAndClosed) {
+  Spit(Path("a.txt"), "x\r\n");
+  struct Case {
+    mode_t mode;
+    int error;  // 0: accepted
+  } cases[] = {
+      {S_IFIFO, ENXIO}, {S_IFDIR, EISDIR}, {S_IFCHR, ENXIO}, {S_IFSOCK, ENXIO}, {S_IFREG, 0}};
+  for (const Case& c : cases) {
+    FileOps ops = PosixFileOps();
+    ops.file_mode = ModeIs;
+    ops.close = CountingClose;
+    ScopedFileOps scoped(ops);
+    g_mode = c.mode;
+    g_closes = 0;
+    InputFile in;
+    int error = 0;
+    try {
+      in.Open(Path("a.txt"));
+    } catch (const RuntimeError& e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, c.error) << c.mode;
+    EXPECT_EQ(in.IsOpen(), c.error == 0) << c.mode;
+    EXPECT_EQ(g_closes, c.error == 0 ? 0 : 1) << c.mode;
+  }
+}
+
+// A pipe read on purpose: the open waits for its writer and the bytes come through.
+TEST_F(TextFileTest, AnyFileKindReadsAFifo) {
+  ASSERT_EQ(mkfifo(Path("feed").c_str(), 0600), 0);
+  int both = ::open(Path("feed").c_str(), O_RDWR);  // holds a writer, never waits
+  ASSERT_GE(both, 0);
+  ASSERT_EQ(::write(both, "PMID- 1\r\n", 9), 9);
+  InputFile in;
+  in.Open(Path("feed"), FileKind::kAnyFile);
+  ASSERT_TRUE(in.Fill());
+  EXPECT_EQ(std::string(in.Data(), in.Available()), "PMID- 1\r\n");
+  ::close(both);
+  in.Consume(in.Available());
+  EXPECT_FALSE(in.Fill());  // the writer has gone: end of file
+}
+
+TEST_F(TextFileTest, RegularFilesAndLinksToThem) {
+  Spit(Path("a.txt"), "x");
+  ASSERT_EQ(symlink(Path("a.txt").c_str(), Path("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(Path("none").c_str(), Path("dangling.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(Path("fifo.txt").c_str(), Path("tofifo.txt").c_str()), 0);
+  EXPECT_TRUE(IsRegularFile(Path("a.txt")));
+  EXPECT_TRUE(IsRegularFile(Path("link.txt")));
+  EXPECT_FALSE(IsRegularFile(Path("dangling.txt")));
+  EXPECT_FALSE(IsRegularFile(Path("fifo.txt")));
+  EXPECT_FALSE(IsRegularFile(Path("tofifo.txt")));
+  EXPECT_FALSE(IsRegularFile(dir_));
+  EXPECT_FALSE(IsRegularFile(Path("missing")));
+}
+
+// A call interrupted by a break signal is not made again: the break handler ends the run
+// (or ProgramExit{255} without one), at the open, a read or a write.
+int g_break_calls = 0;
+void NoteBreak() { ++g_break_calls; }
+struct BreakHandled {};
+void ThrowOnBreak() {
+  ClearBreakRequest();
+  throw BreakHandled{};
+}
+int InterruptedOpen(const char*, int, mode_t) {
+  RequestBreak();
+  errno = EINTR;
+  return -1;
+}
+ssize_t InterruptedRead(int, void*, std::size_t) {
+  RequestBreak();
+  errno = EINTR;
+  return -1;
+}
+ssize_t InterruptedWrite(int, const void*, std::size_t) {
+  RequestBreak();
+  errno = EINTR;
+  return -1;
+}
+
+TEST_F(TextFileTest, BreakEndsAnInterruptedCall) {
+  Spit(Path("in.txt"), "abc");
+  enum class Call { kOpen, kCreate, kRead, kWrite };
+  for (Call call : {Call::kOpen, Call::kCreate, Call::kRead, Call::kWrite}) {
+    for (bool handler : {false, true}) {
+      SCOPED_TRACE(static_cast<int>(call) * 2 + handler);
+      ClearBreakRequest();
+      FileOps ops = PosixFileOps();
+      if (call == Call::kOpen || call == Call::kCreate) ops.open = InterruptedOpen;
+      if (call == Call::kRead) ops.read = InterruptedRead;
+      if (call == Call::kWrite) ops.write = InterruptedWrite;
+      ScopedFileOps scoped(ops);
+      FileWaitHooks hooks;
+      if (handler) hooks.on_break = ThrowOnBreak;
+      SetFileWaitHooks(hooks);
+      bool ended = false;
+      try {
+        InputFile in;
+        OutputFile out;
+        if (call == Call::kCreate || call == Call::kWrite) {
+          out.Create(Path("OUT.ZEX"));
+          out.WriteLine("**");
+          out.Close();
+        } else {
+          in.Open(Path("in.txt"));
+          in.Fill();
+        }
+      } catch (const BreakHandled&) {
+        ended = handler;
+      } catch (const ProgramExit& e) {
+        ended = !handler && e.code == 255;
+      }
+      EXPECT_TRUE(ended);
+      SetFileWaitHooks({});
+    }
+  }
+  ClearBreakRequest();
+}
+
+// The console's hook runs before every open, read and write (to send the screen); a break
+// already pending is acted on before the call is made at all.
+int g_waits = 0;
+int g_likely_waits = 0;
+void CountWait(bool likely_to_wait) {
+  ++g_waits;
+  g_likely_waits += likely_to_wait;
+}
+
+TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
+  ScopedFileOps faulty(Faulty());  // reads hand over 7 bytes at a time
+  FileWaitHooks hooks;
+  hooks.before_wait = CountWait;
+  hooks.on_break = NoteBreak;
+  SetFileWaitHooks(hooks);
+  g_waits = 0;
+  OutputFile out;
+  out.Create(Path("OUT.ZEX"));
+  out.Write(std::string(20, 'x'));
+  out.Close();
+  EXPECT_EQ(g_waits, 2);  // the open, the write
+  InputFile in;
+  in.Open(Path("OUT.ZEX"));
+  EXPECT_EQ(ReadAll(in).size(), 20u);
+  EXPECT_EQ(g_waits, 2 + 1 + 4);       // the open; 7 + 7 + 6 bytes, then the end
+  EXPECT_EQ(g_likely_waits, g_waits);  // every read handed over less than asked
+  // A fast file: after the open and the first read, full reads are not taken for waits.
+  Spit(Path("big.txt"), std::string(3 * InputFile::kBufferSize, 'b'));
+  {
+    ScopedFileOps posix(PosixFileOps());
+    g_waits = g_likely_waits = 0;
+    in.Open(Path("big.txt"));
+    EXPECT_EQ(ReadAll(in).size(), 3 * InputFile::kBufferSize);
+    EXPECT_EQ(g_waits, 1 + 4);
+    EXPECT_EQ(g_likely_waits, 2);
+  }
+  // A pending break: the handler runs instead of the read.
+  in.Open(Path("OUT.ZEX"));
+  g_break_calls = 0;
+  RequestBreak();
+  EXPECT_THROW(in.Fill(), ProgramExit);  // NoteBreak returns: ProgramExit{255}
+  EXPECT_EQ(g_break_calls, 1);
+  ClearBreakRequest();
+  SetFileWaitHooks({});
 }
 
 TEST_F(TextFileTest, ScopedOpsAreRestored) {

@@ -31,7 +31,9 @@ bool FileExists(std::string_view name) {
   if (name.empty()) return false;
   struct stat info {};
   if (stat(std::string(name).c_str(), &info) != 0) return false;
-  return !S_ISDIR(info.st_mode);
+  // A FIFO or a device is no file to show: reading it would wait for its writer.
+  return !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode) &&
+         !S_ISBLK(info.st_mode);
 }
 
 void BrowseFile(std::string_view name, int mode) {

@@ -12,7 +12,8 @@ extern const std::string_view kViewerKeyLine;
 // in a browse window; then the key line is wiped and the caller shows the menu again.
 void ViewFile();
 
-// True when the name is not empty and names an existing file that is not a directory.
+// True when the name is not empty and names an existing file that is not a directory, a FIFO
+// or a device.
 bool FileExists(std::string_view name);
 
 // Shows the text file in a browse window until the user closes it. Mode 7 forces the

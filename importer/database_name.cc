@@ -1,6 +1,7 @@
 #include "importer/database_name.h"
 
 #include "common/cp437_case.h"
+#include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/posix_file_layer.h"
 
@@ -34,7 +35,10 @@ bool InputFileExists(const std::string& name, std::string& found) {
   fileblock::PosixFileLayer& layer = fileblock::DefaultPosixFileLayer();
   bool is_file = false;
   if (layer.Probe(name, is_file) != 0 || !is_file) return false;
-  found = layer.Resolve(name);
+  // A FIFO or a device is not found either, as a directory is not: its open would wait.
+  std::string resolved = layer.Resolve(name);
+  if (!IsRegularFile(resolved)) return false;
+  found = resolved;
   return true;
 }
 

@@ -23,9 +23,9 @@ DatabaseName ReduceDatabaseName(std::string_view typed);
 // engine finds files, without regard to letter case).
 bool DatabaseExists(std::string_view name);
 
-// True when `name` names an existing file (not a directory), the exact name or one that
-// differs only in letter case; `found` receives the name under which it exists. An empty
-// name never exists.
+// True when `name` names an existing regular file (not a directory, FIFO or device), the
+// exact name or one that differs only in letter case; `found` receives the name under which
+// it exists. An empty name never exists.
 bool InputFileExists(const std::string& name, std::string& found);
 
 }  // namespace zelk::importer

@@ -3,6 +3,8 @@
 #include "importer/database_name.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -68,6 +70,22 @@ TEST_F(ExistenceTest, InputFileIgnoresLetterCaseAndDirectories) {
   EXPECT_FALSE(InputFileExists(dir_ + "/missing.zex", found));
   EXPECT_FALSE(InputFileExists(dir_, found));
   EXPECT_FALSE(InputFileExists("", found));
+}
+
+// A FIFO (or a link to one) or a device is not found either: its open would wait for a
+// writer. A link to a regular file is found under the link's name.
+TEST_F(ExistenceTest, InputFileIsARegularFile) {
+  WriteZex("real.zex", "**\r\n");
+  ASSERT_EQ(mkfifo((dir_ + "/Slow.zex").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((dir_ + "/Slow.zex").c_str(), (dir_ + "/tofifo.zex").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "/real.zex").c_str(), (dir_ + "/link.zex").c_str()), 0);
+  std::string found = "unchanged";
+  EXPECT_FALSE(InputFileExists(dir_ + "/slow.zex", found));
+  EXPECT_EQ(found, "");
+  EXPECT_FALSE(InputFileExists(dir_ + "/tofifo.zex", found));
+  EXPECT_FALSE(InputFileExists("/dev/null", found));
+  EXPECT_TRUE(InputFileExists(dir_ + "/LINK.ZEX", found));
+  EXPECT_EQ(found, dir_ + "/link.zex");
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ class FakeTerminal : public Terminal {
   void Beep() override { ++beeps_; }
   bool HasColour() const override { return colour_; }
   void Restore() override { restored_ = true; }
+  bool HasAlternateScreen() const override { return alternate_screen_; }
+  bool ShowsUnicode() const override { return unicode_; }
+  // As a terminal without an alternate screen (TERM=linux) or outside a UTF-8 locale.
+  void set_alternate_screen(bool on) { alternate_screen_ = on; }
+  void set_unicode(bool on) { unicode_ = on; }
 
  private:
   bool colour_;
@@ -62,6 +67,8 @@ class FakeTerminal : public Terminal {
   int presents_ = 0;
   int empty_polls_ = 0;
   bool restored_ = false;
+  bool alternate_screen_ = true;
+  bool unicode_ = true;
 };
 
 }  // namespace zelk::platform

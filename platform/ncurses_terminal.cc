@@ -3,6 +3,7 @@
 #include "platform/ncurses_terminal.h"
 
 #include <curses.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -79,7 +80,9 @@ class NcursesTerminal : public Terminal {
     scrollok(stdscr, FALSE);
     SetUpColours();
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    KeepMouseLibraryForLeakCheck();
     mouseinterval(0);  // every press at once; the console decides double clicks
+    alternate_screen_ = HasCapability("smcup") && HasCapability("rmcup");
     const char* ss = tigetstr(const_cast<char*>("Ss"));
     if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) cursor_style_ = ss;
     const char* se = tigetstr(const_cast<char*>("Se"));
@@ -144,6 +147,8 @@ class NcursesTerminal : public Terminal {
   }
 
   bool HasColour() const override { return colour_mode_ != ColourMode::kNone; }
+  bool HasAlternateScreen() const override { return alternate_screen_; }
+  bool ShowsUnicode() const override { return utf8_; }
 
   void Restore() override {
     if (restored_) return;
@@ -217,6 +222,22 @@ class NcursesTerminal : public Terminal {
         if (c.bg == 7 || (c.bg != 0 && (c.fg & 7) == 0)) attrs |= A_REVERSE;
         break;
     }
+  }
+
+  // On the Linux console curses loads libgpm for the mouse, which keeps a few bytes for good;
+  // curses unloads it again at the end, and the leak checker then reports those bytes from
+  // a module it cannot name. Under the sanitizers the library stays loaded: its pointer to
+  // the bytes stays reachable, and anything it did lose would be reported under its name,
+  // which the one suppression for it (scripts/lsan.supp) matches and nothing else.
+  static void KeepMouseLibraryForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dlopen("libgpm.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+  }
+
+  static bool HasCapability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && value[0] != '\0';
   }
 
   static bool HungUp() {
@@ -419,6 +440,7 @@ class NcursesTerminal : public Terminal {
   SCREEN* screen_;
   bool (*interrupted_)();
   bool utf8_ = false;
+  bool alternate_screen_ = false;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::string cursor_style_;
   std::string cursor_reset_;

@@ -6,7 +6,7 @@
 
 namespace zelk::platform {
 
-std::string ScreenAsText(const Screen& screen) {
+std::string ScreenAsText(const Screen& screen, bool unicode) {
   std::vector<std::string> rows;
   int last_used = 0;
   for (int row = 1; row <= Screen::kRows; ++row) {
@@ -17,7 +17,12 @@ std::string ScreenAsText(const Screen& screen) {
     }
     std::string line;
     for (int col = 1; col <= last_col; ++col) {
-      AppendUtf8(kCp437ToUnicode[screen.Get(col, row).ch], line);
+      std::uint8_t ch = screen.Get(col, row).ch;
+      if (unicode) {
+        AppendUtf8(kCp437ToUnicode[ch], line);
+      } else {
+        line.push_back(Cp437AsciiStandIn(ch));
+      }
     }
     if (last_col > 0) last_used = row;
     rows.push_back(std::move(line));

@@ -19,6 +19,22 @@ TEST(ScreenTextTest, TrimsBlanksAndEmptyRowsAndShowsGlyphs) {
   EXPECT_EQ(text.substr(text.size() - 3), " z\n");
 }
 
+TEST(ScreenTextTest, AsciiGlyphsOutsideUtf8) {
+  Screen screen;
+  std::string row = "\xC9\xCD\xBB \x84\xB0\x10 caf\x82";
+  screen.PutText(1, 1, row.data(), static_cast<int>(row.size()), 0x1F);
+  EXPECT_EQ(ScreenAsText(screen, false), "+=+ a#> cafe\n");
+  // Every code comes out as one byte below 128.
+  for (int ch = 0; ch < 256; ++ch) {
+    Screen one;
+    one.Put(1, 1, Cell{static_cast<std::uint8_t>(ch), 0x07});
+    one.PutText(2, 1, "x", 1, 0x07);
+    std::string text = ScreenAsText(one, false);
+    ASSERT_EQ(text.size(), 3u) << ch;
+    EXPECT_LT(static_cast<unsigned char>(text[0]), 0x80) << ch;
+  }
+}
+
 TEST(FakeTerminalTest, ScriptedInputAndRecordedOutput) {
   FakeTerminal term(false);
   EXPECT_FALSE(term.HasColour());

@@ -41,6 +41,13 @@ class Terminal {
   virtual bool HasColour() const = 0;
   // Puts the user's terminal back as it was (idempotent).
   virtual void Restore() = 0;
+  // True when the program was shown on an alternate screen that Restore() takes away again
+  // (terminfo smcup and rmcup): only then is the last screen printed after the end to stay
+  // readable. Without one it is still on the terminal.
+  virtual bool HasAlternateScreen() const { return true; }
+  // True when the screen shows CP437 glyphs as Unicode (a UTF-8 locale); false when it uses
+  // the line-drawing set and ASCII stand-ins, which the text printed after the end follows.
+  virtual bool ShowsUnicode() const { return true; }
 };
 
 // Time, behind a seam so that tests never sleep.

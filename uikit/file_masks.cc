@@ -92,10 +92,15 @@ std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::stri
     struct stat info {};
     std::string path = directory + "/" + std::string(name);
     if (stat(path.c_str(), &info) != 0) {
-      // A dangling link still names a directory entry; it is no directory.
+      // A dangling link still names a directory entry; its open fails at once.
       if (lstat(path.c_str(), &info) != 0) continue;
     }
-    if (S_ISDIR(info.st_mode)) continue;
+    // A FIFO or a device (or a link to one) would hold the program at its open or first read
+    // for as long as nothing writes to it: only what opens or fails at once is listed.
+    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) ||
+        S_ISBLK(info.st_mode)) {
+      continue;
+    }
     files.push_back({std::string(name), static_cast<std::int64_t>(info.st_size),
                      static_cast<std::int64_t>(info.st_mtime)});
   }

@@ -38,9 +38,11 @@ struct FileEntry {
   std::int64_t mtime = 0;  // seconds since 1970
 };
 
-// The files of `directory` that match the masks: regular files and other non-directories,
-// hidden ones (names starting with a dot) included; no directories. Sorted by NameLess, or in
-// the directory's order when `sorted` is false. An unreadable directory gives an empty list.
+// The files of `directory` that match the masks: regular files and symbolic links to them,
+// hidden ones (names starting with a dot) included, and the entries whose open fails at once
+// (dangling links, sockets); no directories, FIFOs or devices, whose open or read may wait.
+// Sorted by NameLess, or in the directory's order when `sorted` is false. An unreadable
+// directory gives an empty list.
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
                                          bool sorted = true);
 

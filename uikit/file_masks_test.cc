@@ -95,6 +95,22 @@ TEST_F(ListMatchingFilesTest, HiddenFilesListedDirectoriesNotSorted) {
   EXPECT_EQ(files[1].size, 5);
 }
 
+// A FIFO or a device would hold the program at its open or first read: not listed, nor a
+// link to one. A link to a regular file is listed; so is a dangling one, whose open fails
+// at once with its error.
+TEST_F(ListMatchingFilesTest, FifosAndDevicesNotListed) {
+  Touch("notes.txt");
+  ASSERT_EQ(mkfifo((dir_ + "/slow.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir_ + "/slow.txt", dir_ + "/tofifo.txt");
+  std::filesystem::create_symlink("/dev/null", dir_ + "/null.txt");
+  std::filesystem::create_symlink(dir_ + "/notes.txt", dir_ + "/link.txt");
+  std::filesystem::create_symlink(dir_ + "/nowhere", dir_ + "/gone.txt");
+  std::vector<std::string> names;
+  for (const FileEntry& f : ListMatchingFiles(dir_, "*.TXT")) names.push_back(f.name);
+  const std::vector<std::string> expected = {"gone.txt", "link.txt", "notes.txt"};
+  EXPECT_EQ(names, expected);
+}
+
 TEST_F(ListMatchingFilesTest, EmptyAndMissingDirectories) {
   Touch("only.zex");
   EXPECT_TRUE(ListMatchingFiles(dir_, "*.TXT").empty());

@@ -1,11 +1,15 @@
 // A small full-screen program built from the console and the window kit, driven by the
-// end-to-end test in tmux: a framed window, line input, key codes, and the ways out.
+// end-to-end tests in tmux: a framed window, line input, key codes, and the ways out.
+// With "--read FILE" it reads FILE (a pipe too) line by line, showing the count, as a
+// conversion does: for input that comes slowly.
 
+#include <cstring>
 #include <string>
 
 #include "common/console.h"
 #include "common/program_exit.h"
 #include "common/program_main.h"
+#include "common/text_file.h"
 #include "common/window_kit.h"
 
 namespace {
@@ -40,6 +44,33 @@ void RunDemo() {
   zelk::con_write_line("\xC9\xCD\xBB");
 }
 
+// Counts the lines (LF) of a file read on purpose as a pipe may be, the count drawn after
+// every read as the status window draws it.
+void ReadSlowly(const std::string& name) {
+  zelk::con_init();
+  zelk::win_init();
+  zelk::con_fill(1, 1, 80, 25, ' ', 0x07);
+  zelk::win_open(8, 20, 12, 60, 0x1E, 0x1F, 2, 0x07, 2, 1);
+  zelk::win_write(1, 2, "Waiting for " + name);
+  zelk::InputFile in;
+  in.Open(name, zelk::FileKind::kAnyFile);
+  long lines = 0;
+  while (in.Fill()) {
+    for (std::size_t i = 0; i < in.Available(); ++i) lines += in.Data()[i] == '\n';
+    in.Consume(in.Available());
+    zelk::win_write(2, 2, "Processing line: " + std::to_string(lines) + "   ");
+  }
+  in.Close();
+  zelk::win_write(3, 2, "End of input: " + std::to_string(lines) + " lines");
+  zelk::con_read_key();
+}
+
 }  // namespace
 
-int main() { return zelk::RunProgram(RunDemo); }
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
+    std::string name = argv[2];
+    return zelk::RunProgram([&] { ReadSlowly(name); });
+  }
+  return zelk::RunProgram(RunDemo);
+}
