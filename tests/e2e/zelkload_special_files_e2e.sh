@@ -44,13 +44,10 @@ if [ -x "$gen_zex" ]; then
   wait_for "Fatal Error: File write error"
   expect_exit 1 "load past the file-size limit"
   # Closed correctly: update flag 0, header counts equal to the whole slots, each record
-  # the matching one of the ZEX file. The piece of the slot that did not fit is the
-  # engine's to cut back; it is left out of this check (a copy cut to the whole slots).
+  # the matching one of the ZEX file, and no piece of the slot that did not fit.
   size=$(stat -c %s "$scratch/limdb.DAT")
-  cp "$scratch/limdb.DAT" "$scratch/whole.DAT"
-  truncate -s $((size / 1071 * 1071)) "$scratch/whole.DAT"
-  [ $((size % 1071)) = 0 ] || echo "note: limdb.DAT ends in $((size % 1071)) bytes of a slot"
-  got=$(python3 "$records_py" closed "$scratch/whole.DAT" "$scratch/TEN.ZEX" --prefix) ||
+  [ $((size % 1071)) = 0 ] || fail "limdb.DAT ends in $((size % 1071)) bytes of a slot"
+  got=$(python3 "$records_py" closed "$scratch/limdb.DAT" "$scratch/TEN.ZEX" --prefix) ||
     fail "after the file-size limit: $got"
   echo "file-size limit: $got of 10000 records stored"
   case $got in
