@@ -1,0 +1,122 @@
+#include "converter/batch_conversion.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/cp437_case.h"
+#include "common/program_exit.h"
+#include "converter/conversion_state.h"
+#include "converter/force_extension.h"
+#include "converter/form_editor.h"
+
+namespace zelk::converter {
+namespace {
+
+constexpr std::string_view kInputTypes[] = {"ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"};
+
+// The place of a failure with the temporary name replaced by the output's.
+std::string PlaceForOutput(std::string place, const std::string& temporary,
+                           const std::string& output) {
+  const std::size_t at = place.rfind(temporary);
+  if (at != std::string::npos && at + temporary.size() == place.size())
+    place.replace(at, temporary.size(), output);
+  return place;
+}
+
+// Closes both conversion files after a failure, ignoring their own failures.
+void CloseQuietly() {
+  ConversionState& state = TheConversion();
+  try {
+    state.input.Close();
+  } catch (...) {
+  }
+  try {
+    state.output.Close();
+  } catch (...) {
+  }
+}
+
+// The mode a newly created file gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string_view BatchInputType(std::string_view word) {
+  const std::string upper = UpperCp437(word);
+  for (std::string_view name : kInputTypes) {
+    if (upper == name || (upper.size() == 1 && upper[0] == name[0])) return name;
+  }
+  return {};
+}
+
+ShortString<30> BatchSubject(std::string_view text) {
+  ShortString<30> cut(TrimBlanks(text));
+  return ShortString<30>(TrimBlanks(cut.view()));
+}
+
+std::string BatchOutputName(std::string_view download, std::string_view output) {
+  return ForceExtension(output.empty() ? download : output, "ZEX").str();
+}
+
+std::string DownloadPath(const std::string& download) {
+  return download == "-" ? std::string("/dev/stdin") : download;
+}
+
+std::string MakeTemporaryOutput(const std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  std::string name = directory + ".zelkconv-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw RuntimeError(errno, "creating " + output);
+  ::close(fd);
+  return name;
+}
+
+ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& progress) {
+  const std::string temporary = MakeTemporaryOutput(job.output);
+  try {
+    OpenConversionFiles(DownloadPath(job.download), temporary);
+    StartConversion(job.subject);
+    const ConversionResult result = RunConversion(job.input_type, progress);
+    // mkstemp made the file for its owner only; the ZEX gets the mode of a new file.
+    if (::chmod(temporary.c_str(), NewFileMode()) != 0)
+      throw RuntimeError(errno, "closing " + job.output);
+    if (std::rename(temporary.c_str(), job.output.c_str()) != 0)
+      throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);
+    return result;
+  } catch (const RuntimeError& error) {
+    CloseQuietly();
+    ::unlink(temporary.c_str());
+    throw RuntimeError(error.number, PlaceForOutput(error.place, temporary, job.output));
+  } catch (...) {
+    CloseQuietly();
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+std::vector<std::string> BatchReportLines(const BatchConversion& job,
+                                          const ConversionResult& result) {
+  std::vector<std::string> lines = {
+      "Input file type: " + job.input_type,
+      "Lines processed from input file: " + std::to_string(result.line_count),
+      "Subject field in each record: " + (job.subject.empty() ? std::string("None.") : job.subject),
+      "Original file: " + job.download,
+      "New ZELK import file: " + job.output,
+      "Records written to import file: " + std::to_string(result.records_written),
+  };
+  // CHARACTERS-CHANGED: the final report's "Characters changed to fit the PC set: N" line
+  // goes here, after the records line, once the conversion state counts the replaced
+  // characters.
+  return lines;
+}
+
+}  // namespace zelk::converter

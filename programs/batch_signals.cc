@@ -1,0 +1,45 @@
+#include "programs/batch_signals.h"
+
+#include <cerrno>
+
+#include "common/program_exit.h"
+
+namespace zelk::shell {
+
+volatile std::sig_atomic_t g_batch_signal = 0;
+
+namespace {
+
+extern "C" void OnBatchSignal(int sig) { g_batch_signal = sig; }
+
+// The read the batch table replaces.
+ssize_t (*g_inner_read)(int, void*, std::size_t) = nullptr;
+
+ssize_t BatchRead(int fd, void* buffer, std::size_t count) {
+  const ssize_t got = g_inner_read(fd, buffer, count);
+  if (got < 0 && errno == EINTR) CheckBatchSignal();
+  return got;
+}
+
+}  // namespace
+
+void InstallBatchSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnBatchSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and the note is seen
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+void ThrowSignalExit() { throw ProgramExit{128 + static_cast<int>(g_batch_signal)}; }
+
+FileOps BatchFileOps() {
+  FileOps ops = CurrentFileOps();
+  g_inner_read = ops.read;
+  ops.read = BatchRead;
+  return ops;
+}
+
+}  // namespace zelk::shell
