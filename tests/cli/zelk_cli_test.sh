@@ -198,5 +198,29 @@ if [ -f dl.txt ]; then
   ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
 fi
 
+# --- The progress line: none when standard error is not a terminal, even without --quiet;
+# on a terminal (a pseudo-terminal from script(1)) one line rewritten in place and erased at
+# the end, and the terminal's modes as they were.
+rm -f prog.DAT prog.IX
+run "$load" -c prog big.zex
+expect_rc 0 "load without --quiet, no terminal"
+[ -s err ] && fail "progress written when standard error is not a terminal: $(cat -A err | head -3)"
+if command -v script >/dev/null; then
+  rm -f prog.DAT prog.IX
+  script -q -e -c "stty -g; '$load' -c prog big.zex; stty -g" /dev/null </dev/null >typescript
+  rc=$?
+  expect_rc 0 "load on a terminal"
+  [ "$(sed -n 1p typescript)" = "$(sed -n 3p typescript)" ] ||
+    fail "the terminal's modes changed: $(sed -n 1p typescript | cat -A) / $(sed -n 3p typescript | cat -A)"
+  line=$(sed -n 2p typescript)
+  case $line in
+    $'\r'"zelkload: "[0-9]*"% 256 records"$'\r'*) ;;
+    *) fail "no progress line on the terminal: $(printf '%s' "$line" | cat -A | head -c 200)" ;;
+  esac
+  # The last rewrite is blanks, then the result starts at the line's beginning.
+  printf '%s' "$line" | grep -qa $' *\rRecords added to prog.DAT: 20000' ||
+    fail "the progress line was not erased: $(printf '%s' "$line" | cat -A | tail -c 200)"
+fi
+
 echo "failures: $failures"
 [ "$failures" -eq 0 ]
