@@ -21,10 +21,21 @@ namespace fs = std::filesystem;
 
 TEST(BatchArgumentsTest, InputTypeWords) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"MEDLINE", "MEDLINE"}, {"medline", "MEDLINE"},    {"m", "MEDLINE"},   {"M", "MEDLINE"},
-      {"Abi-Inform", "ABI-INFORM"}, {"a", "ABI-INFORM"}, {"eric", "ERIC"},   {"E", "ERIC"},
-      {"PsychInfo", "PSYCHINFO"},   {"p", "PSYCHINFO"},  {"MED", ""},        {"x", ""},
-      {"", ""},                     {"ABI", ""},         {"medlinex", ""},
+      {"MEDLINE", "MEDLINE"},
+      {"medline", "MEDLINE"},
+      {"m", "MEDLINE"},
+      {"M", "MEDLINE"},
+      {"Abi-Inform", "ABI-INFORM"},
+      {"a", "ABI-INFORM"},
+      {"eric", "ERIC"},
+      {"E", "ERIC"},
+      {"PsychInfo", "PSYCHINFO"},
+      {"p", "PSYCHINFO"},
+      {"MED", ""},
+      {"x", ""},
+      {"", ""},
+      {"ABI", ""},
+      {"medlinex", ""},
   };
   for (const auto& [word, type] : kCases) EXPECT_EQ(BatchInputType(word), type) << word;
 }
@@ -97,13 +108,12 @@ TEST_F(BatchConversionTest, WritesTheBytesOfTheScreensConversion) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"OUT.ZEX", "in.txt"}));
   EXPECT_EQ(fs::status(dir_ + "/OUT.ZEX").permissions() & fs::perms::owner_write,
             fs::perms::owner_write);
-  EXPECT_EQ(BatchReportLines(Job("Cardiology"), result),
-            (std::vector<std::string>{"Input file type: MEDLINE",
-                                      "Lines processed from input file: 10",
-                                      "Subject field in each record: Cardiology",
-                                      "Original file: " + dir_ + "/in.txt",
-                                      "New ZELK import file: " + dir_ + "/OUT.ZEX",
-                                      "Records written to import file: 2"}));
+  EXPECT_EQ(
+      BatchReportLines(Job("Cardiology"), result),
+      (std::vector<std::string>{
+          "Input file type: MEDLINE", "Lines processed from input file: 10",
+          "Subject field in each record: Cardiology", "Original file: " + dir_ + "/in.txt",
+          "New ZELK import file: " + dir_ + "/OUT.ZEX", "Records written to import file: 2"}));
   EXPECT_EQ(BatchReportLines(Job(), result)[2], "Subject field in each record: None.");
 }
 

@@ -160,8 +160,7 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
   facts.header_read = true;
   const DataHeader h = DecodeDataHeader(bytes);
   facts.header = h;
-  if (h.update_flag != 0)
-    f.Add("update flag is " + Str(h.update_flag) + ": not closed correctly");
+  if (h.update_flag != 0) f.Add("update flag is " + Str(h.update_flag) + ": not closed correctly");
   if (h.key_count < 0 || h.key_count > kMaxKeys) {
     f.Add("key count byte is " + Str(bytes[kKeyCountOffset]) + ", not 0 to 100");
   } else if (h.key_count != shape.key_count) {
@@ -181,8 +180,8 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
   const std::int64_t slots = std::max<std::int32_t>(h.slot_count, 0);
   const std::int64_t expected = (slots + 1) * rl;
   if (length != expected) {
-    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(slots) + " + 1) x " +
-          Str(rl) + " = " + Str(expected));
+    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(slots) + " + 1) x " + Str(rl) +
+          " = " + Str(expected));
   }
   bytes = reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize));
   if (bytes != nullptr && !AllZero(bytes, static_cast<std::size_t>(rl - kDataHeaderSize)))
@@ -354,14 +353,14 @@ DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
       summary = data + ": no header";
     } else {
       const DataHeader& h = facts.header;
-      summary = data + ": " +
-                Plural(static_cast<std::uint64_t>(std::max<std::int64_t>(
-                           static_cast<std::int64_t>(h.slot_count) - h.free_count, 0)),
-                       "record") +
-                " of " + Str(h.record_length) + " bytes in " +
-                Plural(static_cast<std::uint64_t>(std::max<std::int32_t>(h.slot_count, 0)),
-                       "slot") +
-                ", " + WithThousands(h.free_count) + " free";
+      summary =
+          data + ": " +
+          Plural(static_cast<std::uint64_t>(std::max<std::int64_t>(
+                     static_cast<std::int64_t>(h.slot_count) - h.free_count, 0)),
+                 "record") +
+          " of " + Str(h.record_length) + " bytes in " +
+          Plural(static_cast<std::uint64_t>(std::max<std::int32_t>(h.slot_count, 0)), "slot") +
+          ", " + WithThousands(h.free_count) + " free";
       Findings index_findings(out, index);
       const std::int64_t index_length = FileLength(index);
       const int keys = h.key_count < 0 || h.key_count > kMaxKeys ? 0 : h.key_count;
@@ -375,8 +374,8 @@ DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
         summary += "; no index file";
       } else {
         const IndexFacts ix = CheckIndexFile(index, index_length, keys, shape, index_findings);
-        summary += "; " + index + ": " + Plural(static_cast<std::uint64_t>(ix.keys), "key") +
-                   ", " + Plural(static_cast<std::uint64_t>(ix.pages), "page");
+        summary += "; " + index + ": " + Plural(static_cast<std::uint64_t>(ix.keys), "key") + ", " +
+                   Plural(static_cast<std::uint64_t>(ix.pages), "page");
       }
     }
   }
@@ -384,10 +383,10 @@ DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
     Findings dialog_findings(out, dialog);
     dialog_findings.Add("a repair is pending");
   }
-  out.summary = summary + "; " +
-                (out.problem_count == 0 ? std::string("no problems")
-                                        : Plural(out.problem_count, "problem")) +
-                " found.";
+  out.summary =
+      summary + "; " +
+      (out.problem_count == 0 ? std::string("no problems") : Plural(out.problem_count, "problem")) +
+      " found.";
   return out;
 }
 

@@ -55,7 +55,8 @@ class DatabaseCheckTest : public ::testing::Test {
   }
   void Write(const std::string& file, const Bytes& bytes) const {
     std::ofstream out(Path(file), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // A database as the engine makes it: created, closed, opened, `records` added, closed.
   void MakeDatabase(int records) {
@@ -80,23 +81,25 @@ class DatabaseCheckTest : public ::testing::Test {
   void MakeFullDatabase() {
     MakeDatabase(4);
     Bytes dat = Read("DEMO.DAT");
-    PutInt32LE(&dat[0], 2);              // free head
-    PutInt32LE(&dat[4], 2);              // free count
-    PutInt32LE(&dat[2 * 1071], 4);       // slot 2 -> 4
-    PutInt32LE(&dat[4 * 1071], -1);      // slot 4 ends the chain
-    dat[4 * 1071 + 4] = 200;             // old content of a free slot is never checked
+    PutInt32LE(&dat[0], 2);          // free head
+    PutInt32LE(&dat[4], 2);          // free count
+    PutInt32LE(&dat[2 * 1071], 4);   // slot 2 -> 4
+    PutInt32LE(&dat[4 * 1071], -1);  // slot 4 ends the chain
+    dat[4 * 1071 + 4] = 200;         // old content of a free slot is never checked
     Write("DEMO.DAT", dat);
     Bytes ix = Read("DEMO.IX");
     ix.resize(3 * 9640, 0);
-    PutInt32LE(&ix[0], 2);               // key 1 free head
-    PutInt32LE(&ix[4], 1);               // key 1 free count
-    PutInt32LE(&ix[8], 2);               // key 1 page count
-    PutInt16LE(&ix[9640], 3);            // page 1: 3 items
-    PutInt32LE(&ix[2 * 9640], -1);       // page 2 free, end of chain
+    PutInt32LE(&ix[0], 2);          // key 1 free head
+    PutInt32LE(&ix[4], 1);          // key 1 free count
+    PutInt32LE(&ix[8], 2);          // key 1 page count
+    PutInt16LE(&ix[9640], 3);       // page 1: 3 items
+    PutInt32LE(&ix[2 * 9640], -1);  // page 2 free, end of chain
     Write("DEMO.IX", ix);
   }
   // The files are found as the engine finds them: "demo" names DEMO.DAT.
-  DatabaseCheck Check(const std::string& name = "demo") { return CheckDatabase(Path(name), kShape); }
+  DatabaseCheck Check(const std::string& name = "demo") {
+    return CheckDatabase(Path(name), kShape);
+  }
 
   std::string dir_;
 };
@@ -145,17 +148,25 @@ void Int32(Bytes& b, std::size_t offset, std::int32_t value) {
 }
 
 const Damage kDamages[] = {
-    {"ShortHeader", "DEMO.DAT", [](Bytes& b) { b.resize(10); }, "the header is 10 bytes long, not 21"},
-    {"UpdateFlag", "DEMO.DAT", [](Bytes& b) { b[20] = 1; }, "update flag is 1: not closed correctly"},
-    {"KeyCountAbove100", "DEMO.DAT", [](Bytes& b) { b[16] = 101; }, "key count byte is 101, not 0 to 100"},
-    {"KeyCountNegative", "DEMO.DAT", [](Bytes& b) { Int32(b, 16, -3); }, "key count byte is 253, not 0 to 100"},
+    {"ShortHeader", "DEMO.DAT", [](Bytes& b) { b.resize(10); },
+     "the header is 10 bytes long, not 21"},
+    {"UpdateFlag", "DEMO.DAT", [](Bytes& b) { b[20] = 1; },
+     "update flag is 1: not closed correctly"},
+    {"KeyCountAbove100", "DEMO.DAT", [](Bytes& b) { b[16] = 101; },
+     "key count byte is 101, not 0 to 100"},
+    {"KeyCountNegative", "DEMO.DAT", [](Bytes& b) { Int32(b, 16, -3); },
+     "key count byte is 253, not 0 to 100"},
     {"KeyCountNotSignExtended", "DEMO.DAT", [](Bytes& b) { b[18] = 1; },
      "key count bytes 16 to 19 are not byte 16 sign-extended"},
     {"OtherKeyCount", "DEMO.DAT", [](Bytes& b) { b[16] = 4; }, "4 keys, not 5"},
-    {"RecordLengthBelow21", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 20); }, "record length 20 is below 21"},
-    {"OtherRecordLength", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 1000); }, "records of 1000 bytes, not 1071"},
-    {"NegativeSlotCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 8, -1); }, "slot count -1 is negative"},
-    {"NegativeFreeCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 4, -2); }, "free count -2 is negative"},
+    {"RecordLengthBelow21", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 20); },
+     "record length 20 is below 21"},
+    {"OtherRecordLength", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 1000); },
+     "records of 1000 bytes, not 1071"},
+    {"NegativeSlotCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 8, -1); },
+     "slot count -1 is negative"},
+    {"NegativeFreeCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 4, -2); },
+     "free count -2 is negative"},
     {"FileLonger", "DEMO.DAT", [](Bytes& b) { b.resize(b.size() + 5); },
      "the file is 5360 bytes long, not (4 + 1) x 1071 = 5355"},
     {"FileShorter", "DEMO.DAT", [](Bytes& b) { b.resize(b.size() - 1071); },
@@ -174,21 +185,26 @@ const Damage kDamages[] = {
      "the free chain holds 2 slots, free count is 3"},
     {"FreeSlotPastTheEnd", "DEMO.DAT",
      [](Bytes& b) {
-       Int32(b, 8, 6);              // six slots, but the file holds four
-       Int32(b, 4 * 1071, 6);       // 4 -> 6
+       Int32(b, 8, 6);         // six slots, but the file holds four
+       Int32(b, 4 * 1071, 6);  // 4 -> 6
        Int32(b, 4, 3);
      },
      "the free chain slot 6 is past the end of the file"},
-    {"UsedSlotLinkWord", "DEMO.DAT", [](Bytes& b) { Int32(b, 3 * 1071, 7); }, "slot 3: link word is not 0"},
-    {"UsedSlotRecordFault", "DEMO.DAT", [](Bytes& b) { b[1071 + 4] = 71; }, "slot 1: length byte above 70"},
+    {"UsedSlotLinkWord", "DEMO.DAT", [](Bytes& b) { Int32(b, 3 * 1071, 7); },
+     "slot 3: link word is not 0"},
+    {"UsedSlotRecordFault", "DEMO.DAT", [](Bytes& b) { b[1071 + 4] = 71; },
+     "slot 1: length byte above 70"},
     {"IndexMissing", "DEMO.IX", [](Bytes& b) { b.clear(); }, "the index file is missing"},
-    {"KeyHeaderNotWhole", "DEMO.IX", [](Bytes& b) { b.resize(1804 + 20); }, "key 2: the header is not whole"},
+    {"KeyHeaderNotWhole", "DEMO.IX", [](Bytes& b) { b.resize(1804 + 20); },
+     "key 2: the header is not whole"},
     {"PageSizeInvalid", "DEMO.IX", [](Bytes& b) { Int32(b, 1804 + 12, 1805); },
      "key 2: page size 1805 is not 6 + 62 x (key length + 9)"},
-    {"OtherKeyLength", "DEMO.IX", [](Bytes& b) { Int32(b, 8146 + 12, 626); }, "key 5: key length 1, not 15"},
+    {"OtherKeyLength", "DEMO.IX", [](Bytes& b) { Int32(b, 8146 + 12, 626); },
+     "key 5: key length 1, not 15"},
     {"OtherOption", "DEMO.IX", [](Bytes& b) { b[3918 + 20] = 2; }, "key 3: option 2, not 1"},
     {"Byte21", "DEMO.IX", [](Bytes& b) { b[6342 + 21] = 1; }, "key 4: header byte 21 is not zero"},
-    {"NegativePageCount", "DEMO.IX", [](Bytes& b) { Int32(b, 6342 + 8, -2); }, "key 4: page count -2 is negative"},
+    {"NegativePageCount", "DEMO.IX", [](Bytes& b) { Int32(b, 6342 + 8, -2); },
+     "key 4: page count -2 is negative"},
     {"NegativeKeyFreeCount", "DEMO.IX", [](Bytes& b) { Int32(b, 1804 + 4, -1); },
      "key 2: free count -1 is negative"},
     {"HeaderAreaNotZero", "DEMO.IX", [](Bytes& b) { b[1804 + 100] = 1; },
@@ -197,7 +213,8 @@ const Damage kDamages[] = {
      "the file is 28921 bytes long, not (2 + 1) x 9640 = 28920"},
     {"FreePageOutOfRange", "DEMO.IX", [](Bytes& b) { Int32(b, 2 * 9640, 3); },
      "key 1: the free page chain page 2 links to 3, not -1 or 1 to 2"},
-    {"FreePageTwice", "DEMO.IX", [](Bytes& b) { Int32(b, 2 * 9640, 2); }, "key 1: the free page chain holds page 2 twice"},
+    {"FreePageTwice", "DEMO.IX", [](Bytes& b) { Int32(b, 2 * 9640, 2); },
+     "key 1: the free page chain holds page 2 twice"},
     {"FreePageCountDiffers", "DEMO.IX", [](Bytes& b) { Int32(b, 4, 2); },
      "key 1: the free page chain holds 1 pages, free count is 2"},
     {"FreePagePastTheEnd", "DEMO.IX",
@@ -227,7 +244,8 @@ TEST_P(DamageTest, IsFound) {
   }
   const DatabaseCheck check = Check("DEMO");
   EXPECT_GE(check.problem_count, 1u);
-  EXPECT_NE(Joined(check).find(Path(damage.file) + ": " + damage.expected + "\n"), std::string::npos)
+  EXPECT_NE(Joined(check).find(Path(damage.file) + ": " + damage.expected + "\n"),
+            std::string::npos)
       << Joined(check);
   EXPECT_NE(check.summary.find(" found."), std::string::npos);
   EXPECT_EQ(check.summary.find("no problems"), std::string::npos) << check.summary;
@@ -248,7 +266,8 @@ TEST_F(DatabaseCheckTest, IndexFileWithoutKeysAndPendingRepair) {
   const std::string all = Joined(check);
   EXPECT_NE(all.find(Path("DEMO.DAT") + ": 0 keys, not 5\n"), std::string::npos) << all;
   EXPECT_NE(all.find(Path("DEMO.IX") + ": an index file exists for a data file without keys\n"),
-            std::string::npos) << all;
+            std::string::npos)
+      << all;
   EXPECT_NE(all.find(Path("DEMO.DIA") + ": a repair is pending\n"), std::string::npos) << all;
   EXPECT_EQ(check.problem_count, 3u) << all;
   EXPECT_NE(check.summary.find("; 3 problems found."), std::string::npos) << check.summary;
@@ -268,7 +287,8 @@ TEST_F(DatabaseCheckTest, SlotFaultsBeyondTheListedAreCounted) {
   const DatabaseCheck check = Check();
   EXPECT_EQ(check.problem_count, 150u);
   ASSERT_EQ(check.problems.size(), kListedPerFile + 1);
-  EXPECT_EQ(check.problems.back(), Path("DEMO.DAT") + ": 50 more faults of single slots or pages not listed");
+  EXPECT_EQ(check.problems.back(),
+            Path("DEMO.DAT") + ": 50 more faults of single slots or pages not listed");
 }
 
 TEST_F(DatabaseCheckTest, ReadFailureIsARuntimeError) {

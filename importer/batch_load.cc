@@ -80,9 +80,8 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
   const std::int32_t length = fileblock::RecordLengthOf(fb);
   if (length != static_cast<std::int32_t>(kRecordLength)) {
     fileblock::CloseFileblock(fb);
-    Fail(result.data_file_name + " holds records of " + std::to_string(length) +
-         " bytes, not " + std::to_string(kRecordLength) +
-         ": it is not a ZELK database; no record was added to it");
+    Fail(result.data_file_name + " holds records of " + std::to_string(length) + " bytes, not " +
+         std::to_string(kRecordLength) + ": it is not a ZELK database; no record was added to it");
   }
 
   g_progress = &progress;

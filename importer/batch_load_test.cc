@@ -68,7 +68,8 @@ TEST_F(BatchLoadTest, StoresWhatTheScreensStore) {
 
 TEST_F(BatchLoadTest, MissingDatabaseNeedsCreate) {
   const std::string zex = WriteZex("in.zex", kThreeRecords);
-  EXPECT_EQ(Load("demo", zex, false), "demo.DAT does not exist (add --create to make a new database)");
+  EXPECT_EQ(Load("demo", zex, false),
+            "demo.DAT does not exist (add --create to make a new database)");
   EXPECT_TRUE(mem_.FileNames().empty());
   // An existing database is used as it is, with or without --create.
   CreateDatabase("DEMO");
@@ -142,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "OTHER.DAT holds records of 500 bytes, not 1071: it is not a ZELK database; no "
                 "record was added to it"},
         // Writes of a load: the update flag, then one per record.
-        Failure{"RefusedRecord", Setup::kDemo, FileCall::kWrite, 4, ENOSPC, false, "DEMO",
-                "unable to add a record to the database: error 10140: " +
-                    fileblock::StatusText(10140)},
+        Failure{
+            "RefusedRecord", Setup::kDemo, FileCall::kWrite, 4, ENOSPC, false, "DEMO",
+            "unable to add a record to the database: error 10140: " + fileblock::StatusText(10140)},
         Failure{"FailedClose", Setup::kDemo, FileCall::kWrite, 5, ENOSPC, true, "DEMO",
                 "DEMO.DAT was not closed correctly: error 10160: " + fileblock::StatusText(10160)},
         Failure{"Memory", Setup::kSmallHeap, FileCall::kAny, 0, 0, false, "DEMO",

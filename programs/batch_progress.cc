@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace zelk::shell {
 namespace {
 

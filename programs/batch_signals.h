@@ -23,7 +23,8 @@ void InstallBatchSignals();
 
 // Ends the run when a signal has come. Cheap enough for every line.
 inline void CheckBatchSignal() {
-  if (g_batch_signal != 0) [[unlikely]] ThrowSignalExit();
+  if (g_batch_signal != 0) [[unlikely]]
+    ThrowSignalExit();
 }
 
 // The file calls of the run: the current ones, with a read that a signal interrupted ending

@@ -65,11 +65,13 @@ int ZelkconvMain(int argc, char** argv) {
   if (argc <= 1) return RunProgram(converter::RunZelkconv);
 
   argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
-  static const option kOptions[] = {
-      {"type", required_argument, nullptr, 't'},   {"subject", required_argument, nullptr, 's'},
-      {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
-      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"type", required_argument, nullptr, 't'},
+                                    {"subject", required_argument, nullptr, 's'},
+                                    {"output", required_argument, nullptr, 'o'},
+                                    {"quiet", no_argument, nullptr, 'q'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   std::string type;
   std::string subject;
   std::string output;
@@ -106,7 +108,8 @@ int ZelkconvMain(int argc, char** argv) {
   const int operands = argc - optind;
   if (!type_given) return UsageError(kProgram, "missing --type TYPE");
   if (operands == 0) return UsageError(kProgram, "missing DOWNLOAD");
-  if (operands > 1) return UsageError(kProgram, std::string("extra argument '") + argv[optind + 1] + "'");
+  if (operands > 1)
+    return UsageError(kProgram, std::string("extra argument '") + argv[optind + 1] + "'");
   converter::BatchConversion job;
   job.input_type = std::string(converter::BatchInputType(type));
   if (job.input_type.empty()) {

@@ -86,9 +86,9 @@ int ZelkloadMain(int argc, char** argv) {
 
   argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
   static const option kOptions[] = {
-      {"create", no_argument, nullptr, 'c'}, {"quiet", no_argument, nullptr, 'q'},
+      {"create", no_argument, nullptr, 'c'},         {"quiet", no_argument, nullptr, 'q'},
       {"check", no_argument, nullptr, kCheckOption}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0}};
   bool create = false;
   bool quiet = false;
   bool check = false;
@@ -127,7 +127,8 @@ int ZelkloadMain(int argc, char** argv) {
   }
   if (operands == 0) return UsageError(kProgram, "missing DATABASE and ZEXFILE");
   if (operands == 1) return UsageError(kProgram, "missing ZEXFILE");
-  if (operands > 2) return UsageError(kProgram, std::string("extra argument '") + argv[optind + 2] + "'");
+  if (operands > 2)
+    return UsageError(kProgram, std::string("extra argument '") + argv[optind + 2] + "'");
   importer::BatchLoad job;
   job.database = argv[optind];
   job.zex = argv[optind + 1];
