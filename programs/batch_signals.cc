@@ -12,8 +12,16 @@ namespace {
 
 extern "C" void OnBatchSignal(int sig) { g_batch_signal = sig; }
 
-// The read the batch table replaces.
+// The calls the batch table replaces.
+int (*g_inner_open)(const char*, int, mode_t) = nullptr;
 ssize_t (*g_inner_read)(int, void*, std::size_t) = nullptr;
+
+// Opening a pipe waits for its writer; a signal ends that wait too.
+int BatchOpen(const char* path, int flags, mode_t mode) {
+  const int fd = g_inner_open(path, flags, mode);
+  if (fd < 0 && errno == EINTR) CheckBatchSignal();
+  return fd;
+}
 
 ssize_t BatchRead(int fd, void* buffer, std::size_t count) {
   const ssize_t got = g_inner_read(fd, buffer, count);
@@ -37,7 +45,9 @@ void ThrowSignalExit() { throw ProgramExit{128 + static_cast<int>(g_batch_signal
 
 FileOps BatchFileOps() {
   FileOps ops = CurrentFileOps();
+  g_inner_open = ops.open;
   g_inner_read = ops.read;
+  ops.open = BatchOpen;
   ops.read = BatchRead;
   return ops;
 }

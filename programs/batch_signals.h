@@ -27,8 +27,9 @@ inline void CheckBatchSignal() {
     ThrowSignalExit();
 }
 
-// The file calls of the run: the current ones, with a read that a signal interrupted ending
-// the run instead of being made again.
+// The file calls of the run: the current ones, with an open or a read that a signal
+// interrupted (a pipe waiting for its writer or its data) ending the run instead of being
+// made again.
 FileOps BatchFileOps();
 
 }  // namespace zelk::shell

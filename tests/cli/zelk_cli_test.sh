@@ -198,6 +198,15 @@ if [ -f dl.txt ]; then
   ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
 fi
 
+# A signal also ends the wait for a pipe's writer.
+rm -f fifo; mkfifo fifo
+"$conv" -q -t M -o nowriter fifo </dev/null >out 2>err &
+pid=$!
+sleep 0.3
+kill -s TERM "$pid"
+wait "$pid"; rc=$?
+expect_rc 143 "SIGTERM while opening a pipe without a writer"
+
 # --- The progress line: none when standard error is not a terminal, even without --quiet;
 # on a terminal (a pseudo-terminal from script(1)) one line rewritten in place and erased at
 # the end, and the terminal's modes as they were.
