@@ -194,6 +194,7 @@ if [ -f dl.txt ]; then
   wait "$pid"; rc=$?
   exec 7>&-
   expect_rc 143 "SIGTERM during a conversion"
+  expect_err "zelkconv: Interrupted." "SIGTERM during a conversion"
   [ "$(cat kept.ZEX)" = "$(printf 'old ZEX\r\n')" ] || fail "SIGTERM changed the old ZEX"
   ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
 fi
@@ -206,6 +207,7 @@ sleep 0.3
 kill -s TERM "$pid"
 wait "$pid"; rc=$?
 expect_rc 143 "SIGTERM while opening a pipe without a writer"
+expect_err "zelkconv: Interrupted." "SIGTERM while opening a pipe without a writer"
 
 # --- The progress line: none when standard error is not a terminal, even without --quiet;
 # on a terminal (a pseudo-terminal from script(1)) one line rewritten in place and erased at
