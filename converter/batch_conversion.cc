@@ -40,8 +40,11 @@ void CloseQuietly() {
   }
 }
 
-// The mode a newly created file gets: 0666 less the umask.
-mode_t NewFileMode() {
+// The mode the ZEX file gets: an existing output's own (as when the screens empty it), else
+// that of a new file, 0666 less the umask.
+mode_t OutputMode(const std::string& output) {
+  struct stat st {};
+  if (::stat(output.c_str(), &st) == 0) return st.st_mode & 07777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -71,6 +74,9 @@ std::string DownloadPath(const std::string& download) {
 }
 
 std::string MakeTemporaryOutput(const std::string& output) {
+  // An existing output the screens could not empty is not replaced either.
+  if (::access(output.c_str(), F_OK) == 0 && ::access(output.c_str(), W_OK) != 0)
+    throw RuntimeError(errno, "creating " + output);
   const std::size_t slash = output.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
   std::string name = directory + ".zelkconv-XXXXXX";
@@ -86,8 +92,8 @@ ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& pr
     OpenConversionFiles(DownloadPath(job.download), temporary);
     StartConversion(job.subject);
     const ConversionResult result = RunConversion(job.input_type, progress);
-    // mkstemp made the file for its owner only; the ZEX gets the mode of a new file.
-    if (::chmod(temporary.c_str(), NewFileMode()) != 0)
+    // mkstemp made the file for its owner only.
+    if (::chmod(temporary.c_str(), OutputMode(job.output)) != 0)
       throw RuntimeError(errno, "closing " + job.output);
     if (std::rename(temporary.c_str(), job.output.c_str()) != 0)
       throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);

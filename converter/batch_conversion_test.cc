@@ -117,6 +117,18 @@ TEST_F(BatchConversionTest, WritesTheBytesOfTheScreensConversion) {
   EXPECT_EQ(BatchReportLines(Job(), result)[2], "Subject field in each record: None.");
 }
 
+TEST_F(BatchConversionTest, ReplacedZexKeepsItsMode) {
+  Put("in.txt", kMedline);
+  Put("OUT.ZEX", "old contents");
+  fs::permissions(dir_ + "/OUT.ZEX", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+  NoProgress none;
+  RunBatchConversion(Job(), none);
+  EXPECT_EQ(Get("OUT.ZEX"), ConvertBytes(kMedline, "MEDLINE", ""));
+  EXPECT_EQ(fs::status(dir_ + "/OUT.ZEX").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // A progress that ends the run at a line, as a signal does.
 class StopAtLine : public ProgressSink {
  public:
