@@ -23,7 +23,9 @@ int BatchOpen(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+// Every read is also a point where a signal that came meanwhile ends the run.
 ssize_t BatchRead(int fd, void* buffer, std::size_t count) {
+  CheckBatchSignal();
   const ssize_t got = g_inner_read(fd, buffer, count);
   if (got < 0 && errno == EINTR) CheckBatchSignal();
   return got;

@@ -3,7 +3,7 @@
 
 // Signals of a run from the command line. SIGINT, SIGTERM and SIGHUP only note which signal
 // came (no SA_RESTART, so a read that blocks on a pipe returns at once); the run checks the
-// note at every line or record and at every interrupted read, and ends by throwing
+// note at every read of its input (and at every record a load stores), and ends by throwing
 // ProgramExit{128 + the signal's number}: 130, 143 and 129. The end-of-program steps then close
 // the database correctly, as on the screens.
 
@@ -27,9 +27,9 @@ inline void CheckBatchSignal() {
     ThrowSignalExit();
 }
 
-// The file calls of the run: the current ones, with an open or a read that a signal
-// interrupted (a pipe waiting for its writer or its data) ending the run instead of being
-// made again.
+// The file calls of the run: the current ones, with the signal check before every read, and
+// an open or a read that a signal interrupted (a pipe waiting for its writer or its data)
+// ending the run instead of being made again.
 FileOps BatchFileOps();
 
 }  // namespace zelk::shell

@@ -38,19 +38,23 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
     "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
 
-// The conversion's progress: the signal check at every line, the progress line now and then.
-class BatchSink : public converter::ProgressSink {
+// The progress line, looked at every 4096th line. (Signals are seen at every read of the
+// download, so a run without a progress line uses the sink that shows nothing, the one the
+// conversion loop is fastest with.)
+class ProgressLineSink : public converter::ProgressSink {
  public:
   void ShowLineCount(std::int32_t line_count) override {
-    CheckBatchSignal();
-    if ((line_count & 0xFFF) == 0 && TheProgressLine().active())
+    if ((line_count & 0xFFF) == 0)
       TheProgressLine().Show(line_count, converter::TheConversion().input);
   }
 };
 
 int Convert(const converter::BatchConversion& job, bool quiet) {
   TheProgressLine().Start(!quiet, kProgram, "lines", converter::DownloadPath(job.download));
-  BatchSink sink;
+  ProgressLineSink line_sink;
+  converter::NoProgress no_sink;
+  converter::ProgressSink& sink =
+      TheProgressLine().active() ? static_cast<converter::ProgressSink&>(line_sink) : no_sink;
   const converter::ConversionResult result = converter::RunBatchConversion(job, sink);
   TheProgressLine().Erase();
   for (const std::string& line : converter::BatchReportLines(job, result))

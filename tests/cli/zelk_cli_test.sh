@@ -199,6 +199,30 @@ if [ -f dl.txt ]; then
   ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
 fi
 
+# A signal while the conversion is busy (a pipe that never runs dry).
+rm -f fifo; mkfifo fifo
+python3 -c '
+import sys
+record = b"PMID- 1\r\nTI  - A title\r\nAU  - Smith A\r\n\r\n" * 1000
+try:
+    with open("fifo", "wb") as f:
+        while True:
+            f.write(record)
+except (BrokenPipeError, OSError):
+    pass' &
+writer=$!
+printf 'old ZEX\r\n' >busy.ZEX
+"$conv" -q -t M -o busy fifo </dev/null >out 2>err &
+pid=$!
+sleep 0.5
+kill -s TERM "$pid"
+wait "$pid"; rc=$?
+wait "$writer"
+expect_rc 143 "SIGTERM during a busy conversion"
+expect_err "zelkconv: Interrupted." "SIGTERM during a busy conversion"
+[ "$(cat busy.ZEX)" = "$(printf 'old ZEX\r\n')" ] || fail "SIGTERM changed the old ZEX"
+ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
+
 # A signal also ends the wait for a pipe's writer.
 rm -f fifo; mkfifo fifo
 "$conv" -q -t M -o nowriter fifo </dev/null >out 2>err &
