@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "common/cp437_case.h"
 #include "common/program_exit.h"
@@ -40,16 +41,6 @@ void CloseQuietly() {
   }
 }
 
-// The mode the ZEX file gets: an existing output's own (as when the screens empty it), else
-// that of a new file, 0666 less the umask.
-mode_t OutputMode(const std::string& output) {
-  struct stat st {};
-  if (::stat(output.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::string_view BatchInputType(std::string_view word) {
@@ -79,11 +70,17 @@ std::string MakeTemporaryOutput(const std::string& output) {
     throw RuntimeError(errno, "creating " + output);
   const std::size_t slash = output.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
-  std::string name = directory + ".zelkconv-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw RuntimeError(errno, "creating " + output);
-  ::close(fd);
-  return name;
+  // A name no file has, which the conversion then creates itself: a file emptied by its
+  // create (made beforehand, as mkstemp does) is written back at its close by ext4, which
+  // costs a conversion of a gigabyte a tenth of its time.
+  std::random_device random;
+  for (;;) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%ld-%08x", static_cast<long>(::getpid()), random());
+    std::string name = directory + ".zelkconv-" + suffix;
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return name;  // the create reports any other fault
+  }
 }
 
 ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& progress) {
@@ -92,8 +89,9 @@ ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& pr
     OpenConversionFiles(DownloadPath(job.download), temporary);
     StartConversion(job.subject);
     const ConversionResult result = RunConversion(job.input_type, progress);
-    // mkstemp made the file for its owner only.
-    if (::chmod(temporary.c_str(), OutputMode(job.output)) != 0)
+    // A replaced output keeps its mode.
+    struct stat st {};
+    if (::stat(job.output.c_str(), &st) == 0 && ::chmod(temporary.c_str(), st.st_mode & 07777) != 0)
       throw RuntimeError(errno, "closing " + job.output);
     if (std::rename(temporary.c_str(), job.output.c_str()) != 0)
       throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);

@@ -37,8 +37,9 @@ struct BatchConversion {
 // The file the download is read from: "-" stands for standard input.
 std::string DownloadPath(const std::string& download);
 
-// The temporary name the ZEX file is written under: a new, empty file in the output's
-// directory, made for this run. A failure throws RuntimeError ("creating NAME").
+// The temporary name the ZEX file is written under: a name in the output's directory that no
+// file has. An existing output that may not be written throws RuntimeError ("creating
+// NAME"), as the screens' create would.
 std::string MakeTemporaryOutput(const std::string& output);
 
 // Converts the download into the ZEX file. The ZEX text goes to a temporary file in the

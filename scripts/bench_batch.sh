@@ -40,8 +40,12 @@ bytes=$(stat -c %s DL.TXT)
 cat DL.TXT >/dev/null
 echo "download: $bytes bytes (MEDLINE)"
 bench=() batch=()
+# Each run writes a new file, with no dirty pages of the run before still being written back.
 for _ in $(seq 1 "$runs"); do
+  rm -f BENCH.ZEX BATCH.ZEX
+  sync
   bench+=("$(seconds "$build/bench/zelkconv_bench" MEDLINE DL.TXT BENCH.ZEX)")
+  sync
   batch+=("$(seconds "$build/zelkconv" -q -t MEDLINE -o BATCH.ZEX DL.TXT)")
 done
 cmp -s BENCH.ZEX BATCH.ZEX || { echo "the two ZEX files differ" >&2; exit 1; }
