@@ -121,6 +121,7 @@ int ZelkconvMain(int argc, char** argv) {
                                     "' (ABI-INFORM, ERIC, PSYCHINFO or MEDLINE, or A, E, P, M)");
   }
   job.download = argv[optind];
+  if (job.download.empty()) return UsageError(kProgram, "empty DOWNLOAD name");
   if (job.download == "-" && output.empty())
     return UsageError(kProgram, "a download read from standard input needs --output NAME");
   job.subject = converter::BatchSubject(subject).str();

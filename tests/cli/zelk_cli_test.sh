@@ -67,6 +67,11 @@ zelkload|DEMO IN.ZEX MORE|zelkload: extra argument 'MORE'
 zelkload|--frobnicate DEMO IN.ZEX|zelkload: unrecognized option '--frobnicate'
 TABLE
 
+run "$conv" -t M ""
+expect_rc 64 "an empty download name"; expect_err "zelkconv: empty DOWNLOAD name" "empty download"
+run "$load" "" IN.ZEX
+expect_rc 64 "an empty database name"; expect_err "zelkload: empty DATABASE name" "empty database"
+
 # --- Help and version: standard output, exit 0, never the terminal.
 run "$conv" --help; expect_rc 0 "zelkconv --help"
 grep -q '^Usage: zelkconv' out || fail "zelkconv --help: no usage"
