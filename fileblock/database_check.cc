@@ -183,7 +183,8 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
     f.Add("the file is " + Str(length) + " bytes long, not (" + Str(slots) + " + 1) x " + Str(rl) +
           " = " + Str(expected));
   }
-  bytes = reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize));
+  // A record length longer than the file (a damaged header) is not read into memory.
+  bytes = rl <= length ? reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize)) : nullptr;
   if (bytes != nullptr && !AllZero(bytes, static_cast<std::size_t>(rl - kDataHeaderSize)))
     f.Add("header slot bytes 21 to " + Str(rl - 1) + " are not zero");
 

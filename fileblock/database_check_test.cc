@@ -163,6 +163,8 @@ const Damage kDamages[] = {
      "record length 20 is below 21"},
     {"OtherRecordLength", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 1000); },
      "records of 1000 bytes, not 1071"},
+    {"HugeRecordLength", "DEMO.DAT", [](Bytes& b) { Int32(b, 12, 0x7FFFFFFF); },
+     "records of 2147483647 bytes, not 1071"},
     {"NegativeSlotCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 8, -1); },
      "slot count -1 is negative"},
     {"NegativeFreeCount", "DEMO.DAT", [](Bytes& b) { Int32(b, 4, -2); },
