@@ -12,8 +12,12 @@ std::vector<std::function<void()>>& Steps() {
 }
 
 volatile std::sig_atomic_t g_break = 0;
+volatile std::sig_atomic_t g_break_signal = 0;
 
-extern "C" void OnBreakSignal(int) { g_break = 1; }
+extern "C" void OnBreakSignal(int sig) {
+  g_break_signal = sig;
+  g_break = 1;
+}
 
 }  // namespace
 
@@ -46,7 +50,11 @@ void InstallBreakSignals() {
 }
 
 bool BreakRequested() { return g_break != 0; }
-void ClearBreakRequest() { g_break = 0; }
+int BreakSignal() { return g_break_signal; }
+void ClearBreakRequest() {
+  g_break = 0;
+  g_break_signal = 0;
+}
 void RequestBreak() { g_break = 1; }
 
 }  // namespace zelk

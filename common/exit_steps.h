@@ -22,6 +22,9 @@ void RunExitSteps();
 // ignored, so that a write past the file-size limit fails with EFBIG.
 void InstallBreakSignals();
 bool BreakRequested();
+// The signal that requested the break (SIGINT, SIGTERM or SIGHUP), 0 for none or for Ctrl-C
+// typed as a key. The command-line modes end with 128 + this number.
+int BreakSignal();
 void ClearBreakRequest();
 // For tests and for the console's own Ctrl-C key: as if the signal had come.
 void RequestBreak();

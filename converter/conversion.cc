@@ -6,9 +6,10 @@
 
 namespace zelk::converter {
 
-void OpenConversionFiles(const std::string& input_name, const std::string& output_name) {
+void OpenConversionFiles(const std::string& input_name, const std::string& output_name,
+                         FileKind input_kind) {
   ConversionState& state = TheConversion();
-  state.input.Open(input_name);
+  state.input.Open(input_name, input_kind);
   state.output.Create(output_name);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_file.h"
+
 namespace zelk::converter {
 
 // The front end shows each line count in its status window.
@@ -29,8 +31,10 @@ struct ConversionResult {
 // The program-wide conversion state holds one pending record, one input and one output.
 
 // Opens the download for reading, then creates (empties) the ZEX file. A failure throws
-// RuntimeError ("opening NAME", "creating NAME").
-void OpenConversionFiles(const std::string& input_name, const std::string& output_name);
+// RuntimeError ("opening NAME", "creating NAME"). The screens open regular files only; the
+// command line may read a pipe (`input_kind` kAnyFile).
+void OpenConversionFiles(const std::string& input_name, const std::string& output_name,
+                         FileKind input_kind = FileKind::kRegularFile);
 
 // Resets the pending record and the counts for a run with this subject (at most 30 bytes are
 // kept; empty means no SU line).

@@ -10,6 +10,7 @@
 #include "importer/import_loader.h"
 #include "importer/reference_record.h"
 #include "importer/severe_error.h"
+#include "importer/zelk_layout.h"
 
 namespace zelk::importer {
 namespace {
@@ -18,9 +19,6 @@ using fileblock::EngineOK;
 using fileblock::EngineStatus;
 
 constexpr std::int32_t kPagestackReserve = 30000;
-constexpr std::int16_t kKeyCount = 5;
-constexpr fileblock::KeyTableEntry kKeyTable[kKeyCount] = {
-    {20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}};
 constexpr std::size_t kFatalTextWidth = 80;
 
 [[noreturn]] void Quit(int code) {
@@ -36,7 +34,7 @@ std::string CutTo80(std::string text) {
 void CreateDatabase(const DatabaseName& name) {
   fileblock::Fileblock created = nullptr;
   fileblock::CreateFileblock(created, name.view(), static_cast<std::int32_t>(kRecordLength),
-                             kKeyCount, kKeyTable);
+                             kZelkKeyCount, kZelkKeyTable);
   if (!EngineOK) ReportSevereError("Trying to create database.", EngineStatus);
   con_write_line("File created successfully");
   fileblock::CloseAllFileblocks();

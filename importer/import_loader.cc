@@ -19,6 +19,7 @@ struct LoaderState {
   RecordCount count = 0;
   fileblock::Fileblock fb = nullptr;
   RecordMark mark = ShowStarMark;
+  std::int16_t refused_status = 0;
 };
 
 LoaderState g_loader;
@@ -57,12 +58,14 @@ void ShowNoMark() {}
 
 const FieldBuffers& LoaderFields() { return g_loader.fields; }
 const ReferenceRecord& LoaderRecord() { return g_loader.record; }
+std::int16_t RefusedRecordStatus() { return g_loader.refused_status; }
 
 RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark mark) {
   LoaderState& s = g_loader;
   s.fb = fb;
   s.mark = mark;
   s.count = 0;
+  s.refused_status = 0;
   ClearFields(s.fields);
 
   LineReader reader(zex);
@@ -91,6 +94,7 @@ void StoreRecord() {
     ClearFields(s.fields);
     return;
   }
+  s.refused_status = fileblock::EngineStatus;
   std::string cause = fileblock::StatusText(fileblock::EngineStatus);
   if (cause.size() > kFatalTextWidth) cause.resize(kFatalTextWidth);
   con_clear();

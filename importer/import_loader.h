@@ -48,6 +48,10 @@ void StoreRecord();
 // line, case exact, or -1. The same answer as zex::LabelAt.
 int LabelField(std::string_view line);
 
+// The engine status of the record StoreRecord last refused (0 when none was refused), kept
+// for a caller that reports the refusal itself after the run has ended.
+std::int16_t RefusedRecordStatus();
+
 // The loader's program-wide state (read by tests after a run).
 const FieldBuffers& LoaderFields();
 const ReferenceRecord& LoaderRecord();

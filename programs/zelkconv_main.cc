@@ -1,6 +1,5 @@
 // zelkconv: converts literature-service downloads into ZEX import text.
 
-#include "common/program_main.h"
-#include "converter/front_end.h"
+#include "programs/zelkconv_cli.h"
 
-int main() { return zelk::RunProgram(zelk::converter::RunZelkconv); }
+int main(int argc, char** argv) { return zelk::shell::ZelkconvMain(argc, argv); }

@@ -1,6 +1,5 @@
 // zelkload: appends the records of a ZEX import text to a ZELK database.
 
-#include "common/program_main.h"
-#include "importer/front_end.h"
+#include "programs/zelkload_cli.h"
 
-int main() { return zelk::RunProgram(zelk::importer::RunZelkload); }
+int main(int argc, char** argv) { return zelk::shell::ZelkloadMain(argc, argv); }

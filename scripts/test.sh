@@ -19,3 +19,24 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 bash scripts/fuzz_smoke.sh 20
+
+# The Debian package: built in build/, unpacked into a scratch folder, its programs run from
+# there (the version and a batch conversion), the manual pages rendered without warnings, and
+# lintian must report no error.
+for page in man/*.1; do
+  if groff -man -Tutf8 -ww -z "$page" 2>&1 | grep -q .; then
+    echo "$page: groff warnings" >&2
+    exit 1
+  fi
+done
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/zelk_*.deb)
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/zelk-deb.XXXXXX")
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+"$unpacked/usr/bin/zelkconv" --version
+printf 'PMID- 1\r\nTI  - A title\r\nAU  - Smith A\r\n\r\n' >"$unpacked/dl.txt"
+"$unpacked/usr/bin/zelkconv" -q -t MEDLINE "$unpacked/dl.txt" </dev/null
+grep -q '^T1: A title' "$unpacked/dl.ZEX"
+lintian --fail-on error "$deb"
+echo "package $deb: unpacked, run and checked"

@@ -1,0 +1,126 @@
+#include "converter/batch_conversion.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "common/cp437_case.h"
+#include "common/program_exit.h"
+#include "converter/conversion_state.h"
+#include "converter/force_extension.h"
+#include "converter/form_editor.h"
+
+namespace zelk::converter {
+namespace {
+
+constexpr std::string_view kInputTypes[] = {"ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"};
+
+// The place of a failure with the temporary name replaced by the output's.
+std::string PlaceForOutput(std::string place, const std::string& temporary,
+                           const std::string& output) {
+  const std::size_t at = place.rfind(temporary);
+  if (at != std::string::npos && at + temporary.size() == place.size())
+    place.replace(at, temporary.size(), output);
+  return place;
+}
+
+// Closes both conversion files after a failure, ignoring their own failures.
+void CloseQuietly() {
+  ConversionState& state = TheConversion();
+  try {
+    state.input.Close();
+  } catch (...) {
+  }
+  try {
+    state.output.Close();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string_view BatchInputType(std::string_view word) {
+  const std::string upper = UpperCp437(word);
+  for (std::string_view name : kInputTypes) {
+    if (upper == name || (upper.size() == 1 && upper[0] == name[0])) return name;
+  }
+  return {};
+}
+
+ShortString<30> BatchSubject(std::string_view text) {
+  ShortString<30> cut(TrimBlanks(text));
+  return ShortString<30>(TrimBlanks(cut.view()));
+}
+
+std::string BatchOutputName(std::string_view download, std::string_view output) {
+  return ForceExtension(output.empty() ? download : output, "ZEX").str();
+}
+
+std::string DownloadPath(const std::string& download) {
+  return download == "-" ? std::string("/dev/stdin") : download;
+}
+
+std::string MakeTemporaryOutput(const std::string& output) {
+  // An existing output the screens could not empty is not replaced either.
+  if (::access(output.c_str(), F_OK) == 0 && ::access(output.c_str(), W_OK) != 0)
+    throw RuntimeError(errno, "creating " + output);
+  const std::size_t slash = output.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  // A name no file has, which the conversion then creates itself: a file emptied by its
+  // create (made beforehand, as mkstemp does) is written back at its close by ext4, which
+  // costs a conversion of a gigabyte a tenth of its time.
+  std::random_device random;
+  for (;;) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%ld-%08x", static_cast<long>(::getpid()), random());
+    std::string name = directory + ".zelkconv-" + suffix;
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return name;  // the create reports any other fault
+  }
+}
+
+ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& progress) {
+  const std::string temporary = MakeTemporaryOutput(job.output);
+  try {
+    OpenConversionFiles(DownloadPath(job.download), temporary, FileKind::kAnyFile);
+    StartConversion(job.subject);
+    const ConversionResult result = RunConversion(job.input_type, progress);
+    // A replaced output keeps its mode.
+    struct stat st {};
+    if (::stat(job.output.c_str(), &st) == 0 && ::chmod(temporary.c_str(), st.st_mode & 07777) != 0)
+      throw RuntimeError(errno, "closing " + job.output);
+    if (std::rename(temporary.c_str(), job.output.c_str()) != 0)
+      throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);
+    return result;
+  } catch (const RuntimeError& error) {
+    CloseQuietly();
+    ::unlink(temporary.c_str());
+    throw RuntimeError(error.number, PlaceForOutput(error.place, temporary, job.output));
+  } catch (...) {
+    CloseQuietly();
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+std::vector<std::string> BatchReportLines(const BatchConversion& job,
+                                          const ConversionResult& result) {
+  std::vector<std::string> lines = {
+      "Input file type: " + job.input_type,
+      "Lines processed from input file: " + std::to_string(result.line_count),
+      "Subject field in each record: " + (job.subject.empty() ? std::string("None.") : job.subject),
+      "Original file: " + job.download,
+      "New ZELK import file: " + job.output,
+      "Records written to import file: " + std::to_string(result.records_written),
+  };
+  // CHARACTERS-CHANGED: the final report's "Characters changed to fit the PC set: N" line
+  // goes here, after the records line, once the conversion state counts the replaced
+  // characters.
+  return lines;
+}
+
+}  // namespace zelk::converter

@@ -1,0 +1,394 @@
+#include "fileblock/database_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_set>
+
+#include "common/text_file.h"
+#include "fileblock/byte_order.h"
+#include "fileblock/data_format.h"
+#include "fileblock/file_names.h"
+#include "fileblock/index_format.h"
+#include "fileblock/posix_file_layer.h"
+
+namespace zelk::fileblock {
+namespace {
+
+bool AllZero(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr std::array<std::uint8_t, 4096> kZeros{};
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kZeros.size());
+    if (std::memcmp(bytes, kZeros.data(), piece) != 0) return false;
+    bytes += piece;
+    count -= piece;
+  }
+  return true;
+}
+
+// The file's length, or -1 when it does not exist.
+std::int64_t FileLength(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string Str(std::int64_t value) { return std::to_string(value); }
+
+// Hands out a file's bytes front to back in pieces; a piece that straddles two reads is put
+// together in a buffer of its own.
+class PieceReader {
+ public:
+  explicit PieceReader(InputFile& file) : file_(file) {}
+  // The next `size` bytes, valid until the next call, or nullptr when the file ends first.
+  const std::uint8_t* Next(std::size_t size) {
+    if (file_.Available() == 0 && !file_.Fill()) return nullptr;
+    if (file_.Available() >= size) {
+      const auto* piece = reinterpret_cast<const std::uint8_t*>(file_.Data());
+      file_.Consume(size);
+      return piece;
+    }
+    if (joined_.size() < size) joined_.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+      if (file_.Available() == 0 && !file_.Fill()) return nullptr;
+      const std::size_t take = std::min(file_.Available(), size - got);
+      std::memcpy(joined_.data() + got, file_.Data(), take);
+      file_.Consume(take);
+      got += take;
+    }
+    return joined_.data();
+  }
+
+ private:
+  InputFile& file_;
+  std::vector<std::uint8_t> joined_;
+};
+
+// Collects the problem lines of one file; faults of single slots or pages are listed up to
+// kListedPerFile and counted beyond.
+class Findings {
+ public:
+  Findings(DatabaseCheck& out, std::string file) : out_(out), file_(std::move(file)) {}
+  ~Findings() {
+    if (unlisted_ > 0) {
+      out_.problems.push_back(file_ + ": " + Str(static_cast<std::int64_t>(unlisted_)) +
+                              " more faults of single slots or pages not listed");
+    }
+  }
+  void Add(const std::string& text) {
+    ++out_.problem_count;
+    out_.problems.push_back(file_ + ": " + text);
+  }
+  void AddItem(const std::string& text) {
+    if (listed_ < kListedPerFile) {
+      ++listed_;
+      Add(text);
+      return;
+    }
+    ++out_.problem_count;
+    ++unlisted_;
+  }
+  const std::string& file() const { return file_; }
+
+ private:
+  DatabaseCheck& out_;
+  std::string file_;
+  std::uint64_t listed_ = 0;
+  std::uint64_t unlisted_ = 0;
+};
+
+// A chain of free slots or pages: `what` names a member ("slot", "page"), `link_of` gives the
+// link a member holds (found while reading the file), `in_file` the members the file holds.
+// Returns the members seen.
+template <typename LinkOf>
+std::unordered_set<std::int32_t> WalkFreeChain(Findings& f, const std::string& chain,
+                                               const std::string& what, std::int32_t head,
+                                               std::int32_t free_count, std::int32_t count,
+                                               std::int64_t in_file, LinkOf link_of) {
+  std::unordered_set<std::int32_t> seen;
+  std::int32_t member = head;
+  std::string from = chain + " head";
+  while (member != kEndOfChain) {
+    if (member < 1 || member > count) {
+      f.Add(from + " links to " + Str(member) + ", not -1 or 1 to " + Str(count));
+      break;
+    }
+    if (!seen.insert(member).second) {
+      f.Add(chain + " holds " + what + " " + Str(member) + " twice");
+      break;
+    }
+    if (member > in_file) {
+      f.Add(chain + " " + what + " " + Str(member) + " is past the end of the file");
+      break;
+    }
+    from = chain + " " + what + " " + Str(member);
+    member = link_of(member);
+  }
+  if (static_cast<std::int64_t>(seen.size()) != free_count) {
+    f.Add(chain + " holds " + Str(static_cast<std::int64_t>(seen.size())) + " " + what +
+          "s, free count is " + Str(free_count));
+  }
+  return seen;
+}
+
+struct DataFacts {
+  bool header_read = false;
+  DataHeader header;
+};
+
+// Bytes 16 to 19 as the engine writes them from the key count byte.
+bool SignExtended(const std::uint8_t* header) {
+  const std::uint8_t fill = (header[kKeyCountOffset] & 0x80) != 0 ? 0xFF : 0x00;
+  return header[17] == fill && header[18] == fill && header[19] == fill;
+}
+
+DataFacts CheckDataFile(const std::string& path, std::int64_t length, const ExpectedShape& shape,
+                        Findings& f) {
+  DataFacts facts;
+  InputFile in;
+  in.Open(path);
+  PieceReader reader(in);
+  const std::uint8_t* bytes = reader.Next(kDataHeaderSize);
+  if (bytes == nullptr) {
+    f.Add("the header is " + Str(length) + " bytes long, not 21");
+    in.Close();
+    return facts;
+  }
+  facts.header_read = true;
+  const DataHeader h = DecodeDataHeader(bytes);
+  facts.header = h;
+  if (h.update_flag != 0) f.Add("update flag is " + Str(h.update_flag) + ": not closed correctly");
+  if (h.key_count < 0 || h.key_count > kMaxKeys) {
+    f.Add("key count byte is " + Str(bytes[kKeyCountOffset]) + ", not 0 to 100");
+  } else if (h.key_count != shape.key_count) {
+    f.Add(Str(h.key_count) + " keys, not " + Str(shape.key_count));
+  }
+  if (!SignExtended(bytes)) f.Add("key count bytes 16 to 19 are not byte 16 sign-extended");
+  if (h.slot_count < 0) f.Add("slot count " + Str(h.slot_count) + " is negative");
+  if (h.free_count < 0) f.Add("free count " + Str(h.free_count) + " is negative");
+  const std::int32_t rl = h.record_length;
+  if (rl < kMinRecordLength) {
+    f.Add("record length " + Str(rl) + " is below 21");
+    in.Close();
+    return facts;
+  }
+  if (rl != shape.record_length)
+    f.Add("records of " + Str(rl) + " bytes, not " + Str(shape.record_length));
+  const std::int64_t slots = std::max<std::int32_t>(h.slot_count, 0);
+  const std::int64_t expected = (slots + 1) * rl;
+  if (length != expected) {
+    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(slots) + " + 1) x " + Str(rl) +
+          " = " + Str(expected));
+  }
+  // A record length longer than the file (a damaged header) is not read into memory.
+  bytes = rl <= length ? reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize)) : nullptr;
+  if (bytes != nullptr && !AllZero(bytes, static_cast<std::size_t>(rl - kDataHeaderSize)))
+    f.Add("header slot bytes 21 to " + Str(rl - 1) + " are not zero");
+
+  // One pass over the slots. A slot whose link word is not 0 is either on the free chain or
+  // a faulty record; which one is known after the walk, so its link and fault are kept.
+  struct Linked {
+    std::int32_t slot;
+    std::int32_t link;
+    std::string fault;
+  };
+  std::vector<Linked> linked;
+  const bool check_records = shape.check_record != nullptr && rl == shape.record_length;
+  const std::int64_t in_file = std::min<std::int64_t>(slots, length / rl - 1);
+  for (std::int64_t s = 1; s <= in_file; ++s) {
+    bytes = reader.Next(static_cast<std::size_t>(rl));
+    if (bytes == nullptr) break;
+    const std::int32_t link = GetInt32LE(bytes);
+    std::string fault = check_records ? shape.check_record(bytes) : std::string();
+    if (link != 0) {
+      if (fault.empty()) fault = "link word is not 0";
+      linked.push_back({static_cast<std::int32_t>(s), link, std::move(fault)});
+    } else if (!fault.empty()) {
+      f.AddItem("slot " + Str(s) + ": " + fault);
+    }
+  }
+  in.Close();
+
+  const auto link_of = [&linked](std::int32_t slot) {
+    auto it = std::lower_bound(linked.begin(), linked.end(), slot,
+                               [](const Linked& l, std::int32_t s) { return l.slot < s; });
+    return it != linked.end() && it->slot == slot ? it->link : 0;
+  };
+  const std::unordered_set<std::int32_t> free_slots = WalkFreeChain(
+      f, "the free chain", "slot", h.free_head, h.free_count, h.slot_count, in_file, link_of);
+  for (const Linked& l : linked) {
+    if (free_slots.count(l.slot) == 0) f.AddItem("slot " + Str(l.slot) + ": " + l.fault);
+  }
+  return facts;
+}
+
+struct IndexFacts {
+  int keys = 0;
+  std::int64_t pages = 0;
+};
+
+IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_count,
+                          const ExpectedShape& shape, Findings& f) {
+  IndexFacts facts;
+  InputFile in;
+  in.Open(path);
+  PieceReader reader(in);
+  std::vector<KeyHeader> headers;
+  std::int64_t row_size = 0;
+  std::int32_t row_count = 0;
+  for (int k = 1; k <= key_count; ++k) {
+    const std::string key = "key " + Str(k);
+    const std::uint8_t* bytes = reader.Next(kKeyHeaderSize);
+    if (bytes == nullptr) {
+      f.Add(key + ": the header is not whole");
+      in.Close();
+      return facts;
+    }
+    const KeyHeader h = DecodeKeyHeader(bytes);
+    const int key_len = KeyLenFor(h.page_size);
+    if (key_len == 0) {
+      f.Add(key + ": page size " + Str(h.page_size) + " is not 6 + 62 x (key length + 9)");
+      in.Close();
+      return facts;
+    }
+    if (k <= shape.key_count) {
+      const KeyTableEntry& want = shape.keys[k - 1];
+      if (key_len != want.KeyLen)
+        f.Add(key + ": key length " + Str(key_len) + ", not " + Str(want.KeyLen));
+      if (h.key_option != want.KeyOption)
+        f.Add(key + ": option " + Str(h.key_option) + ", not " + Str(want.KeyOption));
+    }
+    if (bytes[21] != 0) f.Add(key + ": header byte 21 is not zero");
+    if (h.page_count < 0) f.Add(key + ": page count " + Str(h.page_count) + " is negative");
+    if (h.free_count < 0) f.Add(key + ": free count " + Str(h.free_count) + " is negative");
+    const std::size_t rest = static_cast<std::size_t>(h.page_size - kKeyHeaderSize);
+    bytes = reader.Next(rest);
+    if (bytes == nullptr) {
+      f.Add(key + ": row 0 ends inside its header area");
+      in.Close();
+      return facts;
+    }
+    if (!AllZero(bytes, rest)) f.Add(key + ": its header area in row 0 is not zero after 26 bytes");
+    headers.push_back(h);
+    row_size += h.page_size;
+    row_count = std::max(row_count, h.page_count);
+    facts.pages += std::max<std::int32_t>(h.page_count, 0);
+  }
+  facts.keys = key_count;
+  const std::int64_t expected = (static_cast<std::int64_t>(row_count) + 1) * row_size;
+  if (length != expected) {
+    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(row_count) + " + 1) x " +
+          Str(row_size) + " = " + Str(expected));
+  }
+
+  // One pass over the rows; the first four bytes of every page (the item count, or the link
+  // of a free page) are kept until the free chains are known.
+  const std::int64_t rows_in_file = length / row_size - 1;
+  std::vector<std::vector<std::int32_t>> heads(headers.size());
+  for (std::int64_t row = 1; row <= rows_in_file; ++row) {
+    for (std::size_t k = 0; k < headers.size(); ++k) {
+      const std::uint8_t* bytes = reader.Next(static_cast<std::size_t>(headers[k].page_size));
+      if (bytes == nullptr) break;
+      if (row <= headers[k].page_count) heads[k].push_back(GetInt32LE(bytes));
+    }
+  }
+  in.Close();
+
+  for (std::size_t k = 0; k < headers.size(); ++k) {
+    const KeyHeader& h = headers[k];
+    const std::string key = "key " + Str(static_cast<std::int64_t>(k + 1));
+    const std::vector<std::int32_t>& first = heads[k];
+    const std::int64_t pages_in_file = static_cast<std::int64_t>(first.size());
+    const auto link_of = [&first](std::int32_t page) { return first[page - 1]; };
+    const std::unordered_set<std::int32_t> free_pages =
+        WalkFreeChain(f, key + ": the free page chain", "page", h.free_head, h.free_count,
+                      h.page_count, pages_in_file, link_of);
+    for (std::int64_t p = 1; p <= pages_in_file; ++p) {
+      if (free_pages.count(static_cast<std::int32_t>(p)) != 0) continue;
+      const std::int32_t items = static_cast<std::int16_t>(first[p - 1] & 0xFFFF);
+      if (items < 0 || items > kMaxItems)
+        f.AddItem(key + ": page " + Str(p) + ": item count " + Str(items) + " is not 0 to 62");
+    }
+  }
+  return facts;
+}
+
+std::string Plural(std::uint64_t n, const std::string& word) {
+  return WithThousands(static_cast<std::int64_t>(n)) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string WithThousands(std::int64_t value) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string out = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
+  PosixFileLayer& layer = DefaultPosixFileLayer();
+  const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
+  const std::string data = layer.Resolve(MakeFileName(names.data, "DAT"));
+  const std::string index = layer.Resolve(MakeFileName(names.index, "IX"));
+  const std::string dialog = layer.Resolve(MakeFileName(names.data, "DIA"));
+
+  DatabaseCheck out;
+  std::string summary;
+  {
+    Findings data_findings(out, data);
+    const std::int64_t data_length = FileLength(data);
+    if (data_length < 0) {
+      data_findings.Add("the data file does not exist");
+      out.summary = data + ": does not exist; " + Plural(out.problem_count, "problem") + " found.";
+      return out;
+    }
+    const DataFacts facts = CheckDataFile(data, data_length, shape, data_findings);
+    if (!facts.header_read) {
+      summary = data + ": no header";
+    } else {
+      const DataHeader& h = facts.header;
+      summary =
+          data + ": " +
+          Plural(static_cast<std::uint64_t>(std::max<std::int64_t>(
+                     static_cast<std::int64_t>(h.slot_count) - h.free_count, 0)),
+                 "record") +
+          " of " + Str(h.record_length) + " bytes in " +
+          Plural(static_cast<std::uint64_t>(std::max<std::int32_t>(h.slot_count, 0)), "slot") +
+          ", " + WithThousands(h.free_count) + " free";
+      Findings index_findings(out, index);
+      const std::int64_t index_length = FileLength(index);
+      const int keys = h.key_count < 0 || h.key_count > kMaxKeys ? 0 : h.key_count;
+      if (keys > 0 && index_length < 0) {
+        index_findings.Add("the index file is missing");
+        summary += "; " + index + ": missing";
+      } else if (keys == 0 && index_length >= 0) {
+        index_findings.Add("an index file exists for a data file without keys");
+        summary += "; " + index + ": not used";
+      } else if (keys == 0) {
+        summary += "; no index file";
+      } else {
+        const IndexFacts ix = CheckIndexFile(index, index_length, keys, shape, index_findings);
+        summary += "; " + index + ": " + Plural(static_cast<std::uint64_t>(ix.keys), "key") + ", " +
+                   Plural(static_cast<std::uint64_t>(ix.pages), "page");
+      }
+    }
+  }
+  if (FileLength(dialog) >= 0) {
+    Findings dialog_findings(out, dialog);
+    dialog_findings.Add("a repair is pending");
+  }
+  out.summary =
+      summary + "; " +
+      (out.problem_count == 0 ? std::string("no problems") : Plural(out.problem_count, "problem")) +
+      " found.";
+  return out;
+}
+
+}  // namespace zelk::fileblock

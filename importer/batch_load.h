@@ -1,0 +1,57 @@
+#ifndef ZELK_IMPORTER_BATCH_LOAD_H_
+#define ZELK_IMPORTER_BATCH_LOAD_H_
+
+// The load run from the command line: the page buffers, the database created when missing
+// and asked for, opened and its record length checked, the ZEX file's records added by the
+// loader the screens use, the database closed. The engine calls and their order are the
+// screens'; only the questions are answered by arguments and the reports go to the caller.
+
+#include <string>
+#include <string_view>
+
+#include "common/program_exit.h"
+#include "common/text_file.h"
+#include "importer/import_loader.h"
+
+namespace zelk::importer {
+
+// A batch load that ends where the screens end with exit code 1: `message` says why (with the
+// engine's status number and text where there is one).
+struct LoadFailure : ProgramExit {
+  explicit LoadFailure(std::string text) : ProgramExit{1}, message(std::move(text)) {}
+  std::string message;
+};
+
+// Told after each stored record; may throw ProgramExit to end the run (the records stored
+// before stay, and the engine's exit step closes the database).
+class LoadProgress {
+ public:
+  virtual ~LoadProgress() = default;
+  virtual void RecordStored(RecordCount count, const InputFile& zex) = 0;
+};
+
+class NoLoadProgress : public LoadProgress {
+ public:
+  void RecordStored(RecordCount, const InputFile&) override {}
+};
+
+struct BatchLoad {
+  std::string database;  // as typed: the ".DAT" name rule applies
+  std::string zex;       // the ZEX file; "-" is standard input
+  bool create = false;   // create the database when it does not exist
+};
+
+struct BatchLoadResult {
+  std::string data_file_name;  // NAME.DAT as found (or created) on disk
+  RecordCount count = 0;       // records added
+};
+
+// Runs the load. Needs the engine set up (InitEngine) and leaves the page buffers released.
+// Failures: LoadFailure for everything the screens end with 1 (memory, a ZEX file that is not
+// found, a missing database without `create`, creation, opening, a foreign record length, a
+// refused record, a failed close); RuntimeError for a read failure of the ZEX file.
+BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress);
+
+}  // namespace zelk::importer
+
+#endif  // ZELK_IMPORTER_BATCH_LOAD_H_

@@ -1,0 +1,63 @@
+#include "programs/batch_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "common/exit_steps.h"
+#include "common/program_exit.h"
+#include "common/text_file.h"
+#include "programs/batch_progress.h"
+#include "programs/batch_signals.h"
+
+namespace zelk::shell {
+namespace {
+
+// The system's text for an errno value, or empty for a number it does not know.
+std::string SystemText(int number) {
+  const char* text = std::strerror(number);
+  if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return {};
+  return text;
+}
+
+}  // namespace
+
+int UsageError(const std::string& program, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), reason.c_str(),
+               program.c_str());
+  return kUsageExit;
+}
+
+void ReportError(const std::string& program, const std::string& message) {
+  TheProgressLine().Erase();
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  std::fflush(stderr);
+}
+
+int RunBatch(const std::string& program, const std::function<int()>& body) {
+  InstallBatchSignals();
+  int code = 0;
+  try {
+    code = body();
+  } catch (const RuntimeError& error) {
+    std::string line = RuntimeErrorLine(error);
+    const std::string text = SystemText(error.number);
+    if (!text.empty()) line += " (" + text + ")";
+    ReportError(program, line);
+    code = error.number;
+  } catch (const ProgramExit& exit) {
+    if (BreakSignal() != 0) ReportError(program, "Interrupted.");
+    code = SignalExitCode(exit.code);
+  } catch (const std::exception& error) {
+    ReportError(program, std::string("Internal error: ") + error.what());
+    code = 1;
+  } catch (...) {
+    ReportError(program, "Internal error.");
+    code = 1;
+  }
+  TheProgressLine().Erase();
+  RunExitSteps();
+  return code;
+}
+
+}  // namespace zelk::shell

@@ -1,0 +1,29 @@
+#ifndef ZELK_PROGRAMS_BATCH_RUN_H_
+#define ZELK_PROGRAMS_BATCH_RUN_H_
+
+// How a run from the command line starts and ends, for both programs. Nothing here touches
+// the terminal: standard input, output and error may be pipes or files.
+
+#include <functional>
+#include <string>
+
+namespace zelk::shell {
+
+// The exit code of a usage error.
+constexpr int kUsageExit = 64;
+
+// Writes "PROGRAM: REASON" and "Try 'PROGRAM --help'." on standard error; returns 64.
+int UsageError(const std::string& program, const std::string& reason);
+
+// Writes "PROGRAM: MESSAGE" on standard error (erasing the progress line first).
+void ReportError(const std::string& program, const std::string& message);
+
+// Runs `body` with the batch signals and file calls in place and returns the exit code:
+// body's own, ProgramExit's code (a signal's "Interrupted." is reported), a RuntimeError's
+// number after "PROGRAM: Runtime error N at PLACE." and the system's text for N, 1 after any
+// other exception. The end-of-program steps (the engine's close-all) run before the return.
+int RunBatch(const std::string& program, const std::function<int()>& body);
+
+}  // namespace zelk::shell
+
+#endif  // ZELK_PROGRAMS_BATCH_RUN_H_

@@ -1,0 +1,132 @@
+#include "programs/zelkconv_cli.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/program_main.h"
+#include "converter/batch_conversion.h"
+#include "converter/conversion_state.h"
+#include "converter/front_end.h"
+#include "programs/batch_progress.h"
+#include "programs/batch_run.h"
+#include "programs/batch_signals.h"
+
+namespace zelk::shell {
+namespace {
+
+constexpr const char* kProgram = "zelkconv";
+
+constexpr const char* kUsage =
+    "Usage: zelkconv                                       (the screens)\n"
+    "       zelkconv -t TYPE [-s TEXT] [-o NAME] [-q] DOWNLOAD\n"
+    "Convert a literature-service download into a ZEX import file for a ZELK database.\n"
+    "Without arguments zelkconv runs full-screen; with a DOWNLOAD it converts it at once.\n"
+    "\n"
+    "  -t, --type TYPE      layout of the download: ABI-INFORM, ERIC, PSYCHINFO or\n"
+    "                       MEDLINE, in any letter case, or its first letter\n"
+    "  -s, --subject TEXT   subject field of every record (blanks trimmed, cut at 30)\n"
+    "  -o, --output NAME    the ZEX file (the extension ZEX is forced); default: the\n"
+    "                       download's name with its extension replaced by ZEX\n"
+    "  -q, --quiet          no progress line on standard error\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "DOWNLOAD may be '-' for standard input (then --output is needed) or any pipe.\n"
+    "The ZEX file is replaced only when the conversion is complete.\n"
+    "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
+    "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
+
+// The progress line, looked at every 4096th line. (Signals are seen at every read of the
+// download, so a run without a progress line uses the sink that shows nothing, the one the
+// conversion loop is fastest with.)
+class ProgressLineSink : public converter::ProgressSink {
+ public:
+  void ShowLineCount(std::int32_t line_count) override {
+    if ((line_count & 0xFFF) == 0)
+      TheProgressLine().Show(line_count, converter::TheConversion().input);
+  }
+};
+
+int Convert(const converter::BatchConversion& job, bool quiet) {
+  TheProgressLine().Start(!quiet, kProgram, "lines", converter::DownloadPath(job.download));
+  ProgressLineSink line_sink;
+  converter::NoProgress no_sink;
+  converter::ProgressSink& sink =
+      TheProgressLine().active() ? static_cast<converter::ProgressSink&>(line_sink) : no_sink;
+  const converter::ConversionResult result = converter::RunBatchConversion(job, sink);
+  TheProgressLine().Erase();
+  for (const std::string& line : converter::BatchReportLines(job, result))
+    std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int ZelkconvMain(int argc, char** argv) {
+  if (argc <= 1) return RunProgram(converter::RunZelkconv);
+
+  argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
+  static const option kOptions[] = {{"type", required_argument, nullptr, 't'},
+                                    {"subject", required_argument, nullptr, 's'},
+                                    {"output", required_argument, nullptr, 'o'},
+                                    {"quiet", no_argument, nullptr, 'q'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
+  std::string type;
+  std::string subject;
+  std::string output;
+  bool type_given = false;
+  bool quiet = false;
+  int opt = 0;
+  while ((opt = getopt_long(argc, argv, "t:s:o:qhV", kOptions, nullptr)) != -1) {
+    switch (opt) {
+      case 't':
+        type = optarg;
+        type_given = true;
+        break;
+      case 's':
+        subject = optarg;
+        break;
+      case 'o':
+        output = optarg;
+        if (output.empty()) return UsageError(kProgram, "--output needs a name");
+        break;
+      case 'q':
+        quiet = true;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case 'V':
+        std::printf("zelkconv %s\n", ZELKCONV_VERSION);
+        return 0;
+      default:  // getopt_long has said what is wrong
+        std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+        return kUsageExit;
+    }
+  }
+  const int operands = argc - optind;
+  if (!type_given) return UsageError(kProgram, "missing --type TYPE");
+  if (operands == 0) return UsageError(kProgram, "missing DOWNLOAD");
+  if (operands > 1)
+    return UsageError(kProgram, std::string("extra argument '") + argv[optind + 1] + "'");
+  converter::BatchConversion job;
+  job.input_type = std::string(converter::BatchInputType(type));
+  if (job.input_type.empty()) {
+    return UsageError(kProgram, "unknown type '" + type +
+                                    "' (ABI-INFORM, ERIC, PSYCHINFO or MEDLINE, or A, E, P, M)");
+  }
+  job.download = argv[optind];
+  if (job.download.empty()) return UsageError(kProgram, "empty DOWNLOAD name");
+  if (job.download == "-" && output.empty())
+    return UsageError(kProgram, "a download read from standard input needs --output NAME");
+  job.subject = converter::BatchSubject(subject).str();
+  job.output = converter::BatchOutputName(job.download, output);
+  return RunBatch(kProgram, [&job, quiet] { return Convert(job, quiet); });
+}
+
+}  // namespace zelk::shell

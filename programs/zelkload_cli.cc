@@ -1,0 +1,142 @@
+#include "programs/zelkload_cli.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/program_main.h"
+#include "fileblock/database_check.h"
+#include "fileblock/engine.h"
+#include "importer/batch_load.h"
+#include "importer/database_name.h"
+#include "importer/front_end.h"
+#include "importer/reference_record.h"
+#include "importer/zelk_layout.h"
+#include "programs/batch_progress.h"
+#include "programs/batch_run.h"
+#include "programs/batch_signals.h"
+
+namespace zelk::shell {
+namespace {
+
+constexpr const char* kProgram = "zelkload";
+
+constexpr const char* kUsage =
+    "Usage: zelkload                                (the screens)\n"
+    "       zelkload [-c] [-q] DATABASE ZEXFILE\n"
+    "       zelkload --check DATABASE\n"
+    "Append the records of a ZEX import file to a ZELK database (NAME.DAT and NAME.IX),\n"
+    "or check a database without changing it.\n"
+    "\n"
+    "  -c, --create    create DATABASE (1071-byte records, five keys) when it does not exist\n"
+    "  -q, --quiet     no progress line on standard error\n"
+    "      --check     check DATABASE: list every fault, then a summary line\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
+    "\n"
+    "DATABASE is a name such as DEMO or DEMO.DAT; ZEXFILE may be '-' for standard input.\n"
+    "Rebuild the index with ZELKNDX after a load.\n"
+    "Exit status: 0 done (check: no problem found), 1 the load failed (check: problems\n"
+    "found), 64 usage error, N a run-time error N (an errno value), 130/143/129 ended by\n"
+    "SIGINT/SIGTERM/SIGHUP after closing the database correctly.\n";
+
+enum { kCheckOption = 1000 };
+
+class BatchLoadProgress : public importer::LoadProgress {
+ public:
+  void RecordStored(importer::RecordCount count, const InputFile& zex) override {
+    CheckBatchSignal();
+    if ((count & 0xFF) == 0 && TheProgressLine().active()) TheProgressLine().Show(count, zex);
+  }
+};
+
+int Load(const importer::BatchLoad& job, bool quiet) {
+  fileblock::InitEngine();
+  TheProgressLine().Start(!quiet, kProgram, "records", job.zex == "-" ? "/dev/stdin" : job.zex);
+  BatchLoadProgress progress;
+  try {
+    const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
+    TheProgressLine().Erase();
+    std::printf("Records added to %s: %u\n", result.data_file_name.c_str(), result.count);
+    std::fflush(stdout);
+    return 0;
+  } catch (const importer::LoadFailure& failure) {
+    ReportError(kProgram, failure.message);
+    return 1;
+  }
+}
+
+int Check(const std::string& database) {
+  const importer::DatabaseName name = importer::ReduceDatabaseName(database);
+  const fileblock::ExpectedShape shape{static_cast<std::int32_t>(importer::kRecordLength),
+                                       importer::kZelkKeyCount, importer::kZelkKeyTable,
+                                       importer::CheckZelkRecord};
+  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name.view(), shape);
+  for (const std::string& line : check.problems) std::printf("%s\n", line.c_str());
+  std::printf("%s\n", check.summary.c_str());
+  std::fflush(stdout);
+  return check.problem_count == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int ZelkloadMain(int argc, char** argv) {
+  if (argc <= 1) return RunProgram(importer::RunZelkload);
+
+  argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
+  static const option kOptions[] = {
+      {"create", no_argument, nullptr, 'c'},         {"quiet", no_argument, nullptr, 'q'},
+      {"check", no_argument, nullptr, kCheckOption}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0}};
+  bool create = false;
+  bool quiet = false;
+  bool check = false;
+  int opt = 0;
+  while ((opt = getopt_long(argc, argv, "cqhV", kOptions, nullptr)) != -1) {
+    switch (opt) {
+      case 'c':
+        create = true;
+        break;
+      case 'q':
+        quiet = true;
+        break;
+      case kCheckOption:
+        check = true;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case 'V':
+        std::printf("zelkload %s\n", ZELKLOAD_VERSION);
+        return 0;
+      default:  // getopt_long has said what is wrong
+        std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+        return kUsageExit;
+    }
+  }
+  const int operands = argc - optind;
+  if (check) {
+    if (create) return UsageError(kProgram, "--check changes nothing: it does not take --create");
+    if (operands == 0) return UsageError(kProgram, "missing DATABASE");
+    if (operands > 1) return UsageError(kProgram, "--check takes only DATABASE, not a ZEXFILE");
+    const std::string database = argv[optind];
+    if (importer::ReduceDatabaseName(database).empty())
+      return UsageError(kProgram, "empty DATABASE name");
+    return RunBatch(kProgram, [&database] { return Check(database); });
+  }
+  if (operands == 0) return UsageError(kProgram, "missing DATABASE and ZEXFILE");
+  if (operands == 1) return UsageError(kProgram, "missing ZEXFILE");
+  if (operands > 2)
+    return UsageError(kProgram, std::string("extra argument '") + argv[optind + 2] + "'");
+  importer::BatchLoad job;
+  job.database = argv[optind];
+  job.zex = argv[optind + 1];
+  job.create = create;
+  if (importer::ReduceDatabaseName(job.database).empty())
+    return UsageError(kProgram, "empty DATABASE name");
+  if (job.zex.empty()) return UsageError(kProgram, "empty ZEXFILE name");
+  return RunBatch(kProgram, [&job, quiet] { return Load(job, quiet); });
+}
+
+}  // namespace zelk::shell

@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# zelkconv and zelkload from the shell, without a terminal (standard input from /dev/null,
+# no TERM): usage errors, --help and --version, every sample download converted against the
+# goldens the screens' conversion is checked with, loads into new and existing databases,
+# run-time errors, the database check, and signals mid-run.
+# Usage: zelk_cli_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$(cd "${1:?build dir}" && pwd)
+src=$(cd "${2:?source dir}" && pwd)
+conv=$build/zelkconv
+load=$build/zelkload
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelk-cli.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+unset TERM
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run PROGRAM ARGS...: runs it with no terminal; leaves rc, out and err.
+run() {
+  "$@" </dev/null >out 2>err
+  rc=$?
+}
+expect_rc() {  # expect_rc CODE WHAT
+  [ "$rc" -eq "$1" ] || { fail "$2: exit $rc, not $1"; sed 's/^/  err| /' err; }
+}
+expect_err() {  # expect_err TEXT WHAT
+  grep -qF -- "$1" err || { fail "$2: no '$1' on standard error"; sed 's/^/  err| /' err; }
+}
+expect_out() {  # expect_out LINE WHAT
+  grep -qxF -- "$1" out || { fail "$2: no line '$1' on standard output"; sed 's/^/  out| /' out; }
+}
+# What unix2dos does: every LF without a CR before it gets one.
+to_dos() {
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read().replace(b"\r\n", b"\n");
+open(sys.argv[2], "wb").write(d.replace(b"\n", b"\r\n"))' "$1" "$2"
+}
+
+# --- Usage errors: exit 64, a reason and the hint on standard error, nothing on standard output.
+while IFS='|' read -r program args reason; do
+  # shellcheck disable=SC2086
+  run "$build/$program" $args
+  what="$program $args"
+  expect_rc 64 "$what"
+  expect_err "$reason" "$what"
+  expect_err "Try '$program --help'." "$what"
+  [ -s out ] && fail "$what: wrote to standard output"
+done <<'TABLE'
+zelkconv|-t X dl.txt|zelkconv: unknown type 'X'
+zelkconv|--type=medlin dl.txt|unknown type 'medlin'
+zelkconv|-t M|zelkconv: missing DOWNLOAD
+zelkconv|dl.txt|zelkconv: missing --type TYPE
+zelkconv|-t M a.txt b.txt|zelkconv: extra argument 'b.txt'
+zelkconv|--frobnicate dl.txt|zelkconv: unrecognized option '--frobnicate'
+zelkconv|-x|zelkconv: invalid option -- 'x'
+zelkconv|-t|zelkconv: option requires an argument -- 't'
+zelkconv|-q -t M -|a download read from standard input needs --output NAME
+zelkload|--check DEMO IN.ZEX|zelkload: --check takes only DATABASE, not a ZEXFILE
+zelkload|--check|zelkload: missing DATABASE
+zelkload|--check -c DEMO|zelkload: --check changes nothing
+zelkload|DEMO|zelkload: missing ZEXFILE
+zelkload|-c|zelkload: missing DATABASE and ZEXFILE
+zelkload|DEMO IN.ZEX MORE|zelkload: extra argument 'MORE'
+zelkload|--frobnicate DEMO IN.ZEX|zelkload: unrecognized option '--frobnicate'
+TABLE
+
+run "$conv" -t M ""
+expect_rc 64 "an empty download name"; expect_err "zelkconv: empty DOWNLOAD name" "empty download"
+run "$load" "" IN.ZEX
+expect_rc 64 "an empty database name"; expect_err "zelkload: empty DATABASE name" "empty database"
+
+# --- Help and version: standard output, exit 0, never the terminal.
+run "$conv" --help; expect_rc 0 "zelkconv --help"
+grep -q '^Usage: zelkconv' out || fail "zelkconv --help: no usage"
+run "$load" -h; expect_rc 0 "zelkload -h"
+grep -q '^Usage: zelkload' out || fail "zelkload -h: no usage"
+run "$conv" --version; expect_rc 0 "zelkconv --version"; expect_out "zelkconv 2.0.0" "zelkconv --version"
+run "$load" -V; expect_rc 0 "zelkload -V"; expect_out "zelkload 1.0.0" "zelkload -V"
+
+# --- Every sample download, converted from the shell, against the screens' goldens.
+samples=$src/../shared/testdata/external
+if [ -d "$samples" ]; then
+  compared=0
+  for golden in "$src"/converter/testdata/*/*.zex; do
+    layout=$(basename "$(dirname "$golden")")
+    name=$(basename "$golden" .zex)
+    [ -f "$samples/$layout/$name" ] || { fail "sample missing: $layout/$name"; continue; }
+    to_dos "$samples/$layout/$name" "in.txt"
+    run "$conv" -q -t "$layout" -o OUT in.txt
+    expect_rc 0 "convert $layout/$name"
+    cmp -s OUT.ZEX "$golden" || fail "convert $layout/$name: not the golden ZEX"
+    [ -s err ] && fail "convert $layout/$name: wrote to standard error"
+    compared=$((compared + 1))
+  done
+  echo "samples compared: $compared"
+  # The report, and the same bytes through a pipe and from standard input.
+  to_dos "$samples/medline/biopython_pubmed_result1.txt" dl.txt
+  run "$conv" -t MEDLINE -s "  Imported  " dl.txt
+  expect_rc 0 "report"
+  printf '%s\n' "Input file type: MEDLINE" "Lines processed from input file: 42" \
+    "Subject field in each record: Imported" "Original file: dl.txt" \
+    "New ZELK import file: dl.ZEX" "Records written to import file: 1" >want
+  cmp -s out want || { fail "report lines"; diff want out | sed 's/^/  | /'; }
+  "$conv" -t m -s Imported -o piped <(cat dl.txt) >/dev/null 2>err </dev/null
+  cmp -s piped.ZEX dl.ZEX || fail "a pipe as the download gives other bytes"
+  "$conv" -t m -s Imported -o stdin - <dl.txt >/dev/null 2>err
+  cmp -s stdin.ZEX dl.ZEX || fail "standard input as the download gives other bytes"
+else
+  echo "no sample downloads: the golden comparison is skipped"
+fi
+
+# --- Run-time errors of a conversion: exit N, the run time's line and the system's text.
+run "$conv" -t M nothere.txt
+expect_rc 2 "missing download"
+expect_err "zelkconv: Runtime error 2 at opening nothere.txt. (No such file or directory)" "missing download"
+mkdir adir
+run "$conv" -t M -o out adir
+expect_rc 21 "a directory as the download"
+expect_err "zelkconv: Runtime error 21 at reading adir." "a directory as the download"
+[ -e out.ZEX ] && fail "a failed conversion left out.ZEX"
+ls -A | grep -q '^\.zelkconv-' && fail "a failed conversion left its temporary file"
+
+# --- Loads: a new database only with --create, then appended to; standard input.
+printf '**\r\nA1: Smith, A.\r\nT1: First\r\n**\r\nA1: Jones, B.\r\n**\r\n' >two.zex
+run "$load" demo two.zex
+expect_rc 1 "load without --create"
+expect_err "zelkload: demo.DAT does not exist (add --create to make a new database)" "load without --create"
+[ -e demo.DAT ] && fail "a load without --create made demo.DAT"
+run "$load" -c demo two.zex
+expect_rc 0 "load with --create"; expect_out "Records added to demo.DAT: 2" "load with --create"
+[ "$(stat -c %s demo.IX)" -eq 9640 ] || fail "the new index is not 9640 bytes"
+run "$load" DEMO.DAT TWO.ZEX
+expect_rc 0 "load into an existing database"; expect_out "Records added to demo.DAT: 2" "existing"
+"$load" --create demo - <two.zex >out 2>err
+rc=$?; expect_rc 0 "load from standard input"; expect_out "Records added to demo.DAT: 2" "stdin"
+run "$load" --check demo
+expect_rc 0 "check after the loads"
+expect_out "demo.DAT: 6 records of 1071 bytes in 6 slots, 0 free; demo.IX: 5 keys, 0 pages; no problems found." "check"
+run "$load" demo missing.zex
+expect_rc 1 "missing ZEX"; expect_err "zelkload: missing.zex not found" "missing ZEX"
+
+# --- The check on a damaged copy, and on a data file it cannot read.
+cp demo.DAT bad.DAT; cp demo.IX bad.IX
+printf '\001' | dd of=bad.DAT bs=1 seek=20 conv=notrunc status=none
+printf 'x' | dd of=bad.DAT bs=1 seek=$((2 * 1071 + 100)) conv=notrunc status=none
+before=$(md5sum bad.DAT bad.IX)
+run "$load" --check bad
+expect_rc 1 "check of a damaged database"
+expect_out "bad.DAT: update flag is 1: not closed correctly" "damaged"
+expect_out "bad.DAT: slot 2: A2 has non-zero bytes after its text" "damaged"
+expect_out "bad.DAT: 6 records of 1071 bytes in 6 slots, 0 free; bad.IX: 5 keys, 0 pages; 2 problems found." "damaged"
+[ "$(md5sum bad.DAT bad.IX)" = "$before" ] || fail "the check changed the database"
+mkdir dir.DAT
+run "$load" --check dir
+expect_rc 21 "check of an unreadable data file"
+expect_err "zelkload: Runtime error 21 at opening dir.DAT." "unreadable"
+
+# --- Signals: SIGTERM, SIGINT and SIGHUP while a load waits on a pipe. The records stored
+# stay, the database is closed correctly, the exit code is 128 + the signal.
+python3 - <<'PY'
+with open("big.zex", "wb") as f:
+    f.write(b"**\r\n")
+    for i in range(20000):
+        f.write(b"A1: author %d\r\nT1: title %d\r\n**\r\n" % (i, i))
+PY
+for sig in TERM:143 INT:130 HUP:129; do
+  name=${sig%%:*}; code=${sig##*:}
+  rm -f sig.DAT sig.IX fifo; mkfifo fifo
+  "$load" -q -c sig fifo </dev/null >out 2>err &
+  pid=$!
+  # Half the text now; the pipe stays open, so the load waits in a read. (Opened for
+  # reading and writing, the open does not wait for the program.)
+  exec 7<>fifo
+  head -c 400000 big.zex >&7
+  sleep 0.5
+  kill -s "$name" "$pid"
+  wait "$pid"; rc=$?
+  exec 7>&-
+  expect_rc "$code" "SIG$name during a load"
+  expect_err "zelkload: Interrupted." "SIG$name during a load"
+  run "$load" --check sig
+  expect_rc 0 "check after SIG$name"
+  grep -q '^sig.DAT: [1-9][0-9,]* records of 1071 bytes' out || fail "SIG$name: no records stored: $(cat out)"
+done
+
+# The conversion: an old ZEX stays as it was, and no temporary file is left.
+if [ -f dl.txt ]; then
+  printf 'old ZEX\r\n' >kept.ZEX
+  rm -f fifo; mkfifo fifo
+  "$conv" -q -t M -o kept fifo </dev/null >out 2>err &
+  pid=$!
+  exec 7<>fifo
+  head -c 600 dl.txt >&7
+  sleep 0.5
+  kill -s TERM "$pid"
+  wait "$pid"; rc=$?
+  exec 7>&-
+  expect_rc 143 "SIGTERM during a conversion"
+  expect_err "zelkconv: Interrupted." "SIGTERM during a conversion"
+  [ "$(cat kept.ZEX)" = "$(printf 'old ZEX\r\n')" ] || fail "SIGTERM changed the old ZEX"
+  ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
+fi
+
+# A signal while the conversion is busy (a pipe that never runs dry).
+rm -f fifo; mkfifo fifo
+python3 -c '
+import sys
+record = b"PMID- 1\r\nTI  - A title\r\nAU  - Smith A\r\n\r\n" * 1000
+try:
+    with open("fifo", "wb") as f:
+        while True:
+            f.write(record)
+except (BrokenPipeError, OSError):
+    pass' &
+writer=$!
+printf 'old ZEX\r\n' >busy.ZEX
+"$conv" -q -t M -o busy fifo </dev/null >out 2>err &
+pid=$!
+sleep 0.5
+kill -s TERM "$pid"
+wait "$pid"; rc=$?
+wait "$writer"
+expect_rc 143 "SIGTERM during a busy conversion"
+expect_err "zelkconv: Interrupted." "SIGTERM during a busy conversion"
+[ "$(cat busy.ZEX)" = "$(printf 'old ZEX\r\n')" ] || fail "SIGTERM changed the old ZEX"
+ls -A | grep -q '^\.zelkconv-' && fail "SIGTERM left the temporary file"
+
+# A signal also ends the wait for a pipe's writer.
+rm -f fifo; mkfifo fifo
+"$conv" -q -t M -o nowriter fifo </dev/null >out 2>err &
+pid=$!
+sleep 0.3
+kill -s TERM "$pid"
+wait "$pid"; rc=$?
+expect_rc 143 "SIGTERM while opening a pipe without a writer"
+expect_err "zelkconv: Interrupted." "SIGTERM while opening a pipe without a writer"
+
+# --- The progress line: none when standard error is not a terminal, even without --quiet;
+# on a terminal (a pseudo-terminal from script(1)) one line rewritten in place and erased at
+# the end, and the terminal's modes as they were.
+rm -f prog.DAT prog.IX
+run "$load" -c prog big.zex
+expect_rc 0 "load without --quiet, no terminal"
+[ -s err ] && fail "progress written when standard error is not a terminal: $(cat -A err | head -3)"
+if command -v script >/dev/null; then
+  rm -f prog.DAT prog.IX
+  script -q -e -c "stty -g; '$load' -c prog big.zex; stty -g" /dev/null </dev/null >typescript
+  rc=$?
+  expect_rc 0 "load on a terminal"
+  [ "$(sed -n 1p typescript)" = "$(sed -n 3p typescript)" ] ||
+    fail "the terminal's modes changed: $(sed -n 1p typescript | cat -A) / $(sed -n 3p typescript | cat -A)"
+  line=$(sed -n 2p typescript)
+  case $line in
+    $'\r'"zelkload: "[0-9]*"% 256 records"$'\r'*) ;;
+    *) fail "no progress line on the terminal: $(printf '%s' "$line" | cat -A | head -c 200)" ;;
+  esac
+  # The last rewrite is blanks, then the result starts at the line's beginning.
+  printf '%s' "$line" | grep -qa $' *\rRecords added to prog.DAT: 20000' ||
+    fail "the progress line was not erased: $(printf '%s' "$line" | cat -A | tail -c 200)"
+fi
+
+echo "failures: $failures"
+[ "$failures" -eq 0 ]
