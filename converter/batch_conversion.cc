@@ -9,6 +9,7 @@
 #include <random>
 
 #include "common/cp437_case.h"
+#include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "converter/conversion_state.h"
 #include "converter/force_extension.h"
@@ -89,6 +90,8 @@ ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& pr
     OpenConversionFiles(DownloadPath(job.download), temporary, FileKind::kAnyFile);
     StartConversion(job.subject);
     const ConversionResult result = RunConversion(job.input_type, progress);
+    // A signal that came after the last read still ends the run: the old ZEX stays.
+    if (BreakRequested()) throw ProgramExit{255};
     // A replaced output keeps its mode.
     struct stat st {};
     if (::stat(job.output.c_str(), &st) == 0 && ::chmod(temporary.c_str(), st.st_mode & 07777) != 0)
