@@ -8,7 +8,6 @@
 namespace zelk::fileblock {
 
 Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
-  ResetStatus();
   SectionDescriptor& section = fb.sections[s];
   section.header_dirty = true;
   if (section.free_head != kEndOfChain) {
@@ -51,7 +50,6 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
 }
 
 Status PutRecord(FileblockDescriptor& fb, std::int32_t number, const std::uint8_t* record) {
-  ResetStatus();
   if (number == 0) return Fail(kWriteToRecordZero);
   const SectionDescriptor& s0 = fb.sections[0];
   const std::int64_t offset = SlotOffset(number, s0.record_length);
@@ -64,41 +62,41 @@ namespace {
 
 // A failed write of a new slot may have left part of the slot in the file (a full disk takes
 // what fits). The file is cut back to the slots it holds, (SlotCount + 1) x RecordLength, so
-// its length matches the header the close will write. The write's status stays the one
-// reported; a failure of the cut itself is not reported over it.
+// its length matches the header the close will write. The write's failure stays the outcome;
+// a failure of the cut itself is ignored.
 void CutBackToSlots(FileblockDescriptor& fb) {
-  const std::int16_t status = EngineStatus;
   const SectionDescriptor& s0 = fb.sections[0];
   const std::int64_t end = (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length;
   std::int64_t length = 0;
   if (RangeFits(end, 0) && FileLength(fb.data, length).ok() && length > end) {
     (void)FileWriteAt(fb.data, static_cast<std::int32_t>(end), 0, nullptr);
   }
-  ResetStatus();
-  (void)Fail(status);
+}
+
+Status AddSteps(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
+                std::size_t record_length) {
+  if (!IsOpenFileblock(fb)) return Status(kFileblockNotOpen);
+  SectionDescriptor& s0 = fb->sections[0];
+  if (record == nullptr || s0.record_length <= 0 ||
+      record_length != static_cast<std::size_t>(s0.record_length)) {
+    return Status(kDataFileCorrupt);
+  }
+  if (Status s = MarkUpdating(*fb); !s.ok()) return s;
+  if (Status s = NewRecordSlot(*fb, 0, number); !s.ok()) return s;
+  const Status put = PutRecord(*fb, number, record);
+  if (!put.ok() && !s0.slot_reused) {
+    s0.slot_count = WrapAdd(s0.slot_count, -1);
+    CutBackToSlots(*fb);
+  }
+  return put;
 }
 
 }  // namespace
 
 void AddRecord(Fileblock fb, RecordNumber& number, const std::uint8_t* record,
                std::size_t record_length) {
-  ResetStatus();
-  if (!IsOpenFileblock(fb)) {
-    (void)Fail(kFileblockNotOpen);
-    return;
-  }
-  SectionDescriptor& s0 = fb->sections[0];
-  if (record == nullptr || s0.record_length <= 0 ||
-      record_length != static_cast<std::size_t>(s0.record_length)) {
-    (void)Fail(kDataFileCorrupt);
-    return;
-  }
-  if (!MarkUpdating(*fb).ok()) return;
-  if (!NewRecordSlot(*fb, 0, number).ok()) return;
-  if (!PutRecord(*fb, number, record).ok() && !s0.slot_reused) {
-    s0.slot_count = WrapAdd(s0.slot_count, -1);
-    CutBackToSlots(*fb);
-  }
+  EngineCall call;
+  call.Finish(AddSteps(fb, number, record, record_length));
 }
 
 std::int32_t RecordLengthOf(Fileblock fb) {

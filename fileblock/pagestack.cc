@@ -35,6 +35,18 @@ std::vector<PageBuffer*> RingOrder(const Pagestack& stack) {
   return order;
 }
 
+// Frees every buffer of the ring and empties it.
+void FreeRing(Pagestack& stack) {
+  for (PageBuffer* b : RingOrder(stack)) {
+    b->owner = nullptr;
+    b->dirty = false;
+    delete b;
+    HeapGive(kPageBufferHeapSize);
+  }
+  stack.head = nullptr;
+  stack.count = 0;
+}
+
 }  // namespace
 
 Pagestack& ThePagestack() {
@@ -61,9 +73,8 @@ void UnpackPage(std::uint8_t* image, int key_len) {
 }
 
 std::int16_t InitPagestack(std::int32_t keep_free) {
-  ResetStatus();
-  ReleasePagestack();  // a second call starts a new ring instead of losing the old one
-  ResetStatus();
+  EngineCall call;
+  FreeRing(ThePagestack());  // a second call starts a new ring instead of losing the old one
   std::vector<PageBuffer*> made;
   while (static_cast<std::int64_t>(keep_free) + kPageBufferHeapSize <= FreeHeap() &&
          HeapHasRoom(kPageBufferHeapSize)) {
@@ -76,7 +87,7 @@ std::int16_t InitPagestack(std::int32_t keep_free) {
       delete b;
       HeapGive(kPageBufferHeapSize);
     }
-    (void)Fail(kPagestackTooSmall);
+    call.Finish(Status(kPagestackTooSmall));
     return count;
   }
   Pagestack& stack = ThePagestack();
@@ -86,16 +97,8 @@ std::int16_t InitPagestack(std::int32_t keep_free) {
 }
 
 void ReleasePagestack() {
-  ResetStatus();
-  Pagestack& stack = ThePagestack();
-  for (PageBuffer* b : RingOrder(stack)) {
-    b->owner = nullptr;
-    b->dirty = false;
-    delete b;
-    HeapGive(kPageBufferHeapSize);
-  }
-  stack.head = nullptr;
-  stack.count = 0;
+  EngineCall call;
+  FreeRing(ThePagestack());
 }
 
 Status WritePage(PageBuffer& buffer, bool release) {
@@ -115,7 +118,6 @@ Status WritePage(PageBuffer& buffer, bool release) {
 }
 
 Status FlushFileblock(FileblockDescriptor& fb) {
-  ResetStatus();
   Pagestack& stack = ThePagestack();
   const std::vector<PageBuffer*> order = RingOrder(stack);
   Status result;

@@ -164,32 +164,24 @@ bool Failed(const PassEnd& end) { return !end.reached_end && end.status.code() !
 
 }  // namespace
 
-void RepairFileblock(FileblockDescriptor& fb) {
-  ResetStatus();
+Status ReplayDialog(FileblockDescriptor& fb) {
   DiscardPages(fb);
-  if (Failed(ReplayEntries(fb, Pass::kCheck))) {
-    (void)Fail(kRepairFailed);
-    return;
-  }
-  ResetStatus();
+  if (Failed(ReplayEntries(fb, Pass::kCheck))) return Status(kRepairFailed);
   const PassEnd applied = ReplayEntries(fb, Pass::kApply);
   if (applied.reached_end) {
     const bool committed = WriteDataHeader(fb, 0).ok() && FileFlush(fb.data).ok() &&
                            (fb.key_count < 1 || FileFlush(fb.index).ok());
     fb.sections[0].header_dirty = false;
-    if (!committed) {
-      (void)Fail(kRepairFailed);
-      return;
-    }
-    if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
-    return;
+    if (!committed) return Status(kRepairFailed);
+  } else if (Failed(applied)) {
+    return Status(kRepairFailed);
   }
-  if (!Failed(applied)) {
-    ResetStatus();
-    if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
-    return;
-  }
-  (void)Fail(kRepairFailed);
+  return CutDialog(fb).ok() ? Status::Ok() : Status(kRepairFailed);
+}
+
+void RepairFileblock(FileblockDescriptor& fb) {
+  EngineCall call;
+  call.Finish(ReplayDialog(fb));
 }
 
 }  // namespace zelk::fileblock
