@@ -21,8 +21,9 @@
 #include "converter/conversion_state.h"
 #include "converter/final_report.h"
 #include "converter/front_end_state.h"
-#include "platform/fake_terminal.h"
+#include "converter/testing/convert_bytes.h"
 #include "platform/terminal.h"
+#include "platform/testing/fake_terminal.h"
 #include "uikit/testing/temp_dir.h"
 
 namespace zelk::converter {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {
