@@ -16,6 +16,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
 #include "converter/conversion_state.h"
@@ -24,7 +25,6 @@
 #include "converter/testing/convert_bytes.h"
 #include "platform/terminal.h"
 #include "platform/testing/fake_terminal.h"
-#include "uikit/testing/temp_dir.h"
 
 namespace zelk::converter {
 namespace {
