@@ -158,6 +158,20 @@ TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
   EXPECT_TRUE(mem_.FileNames().empty());
 }
 
+TEST_F(CreateTest, AFailingCleanUpLeavesTheFirstFailureReported) {
+  faulty_.Clear();
+  faulty_.ShortTransfer(FileCall::kWrite, 2, 10);  // 10075
+  faulty_.FailCall(FileCall::kErase, 2, EACCES);   // then erasing the index file fails: 10140
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_EQ(EngineStatus, kFileWriteError);
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(fb, nullptr);
+  EXPECT_EQ(HeapUsed(), 0);
+  EXPECT_EQ(mem_.FileNames(), (std::vector<std::string>{"DEMO.IX"}))
+      << "the erase that failed left the index file";
+}
+
 TEST_F(CreateTest, FullDiskGivesFileWriteErrorWhereverTheRoomEnds) {
   // The room ends in slot 0, in the header row of the index, or before anything fits; the
   // directory entry itself may find no room (ENOSPC at create) or the file-size limit stop it.
