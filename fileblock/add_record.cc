@@ -15,11 +15,11 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
     // Slot 0 is the header: its bytes 0 to 3 are the FreeHead on disk, not a link, so a
     // chain that leads there is refused before it moves. Taking that "link" would put a
     // stored slot back at the head, and the next load would overwrite its record.
-    if (section.free_head == 0) return Fail(kWriteToRecordZero);
+    if (section.free_head == 0) return Status(kWriteToRecordZero);
     // The head must name an existing slot.
     const std::int64_t offset = SectionSlotOffset(fb, s, section.free_head);
     if (section.free_head < 0 || section.free_head > section.slot_count || offset < 0) {
-      return Fail(kDataFileCorrupt);
+      return Status(kDataFileCorrupt);
     }
     std::uint8_t link[4];
     if (Status st = FileReadAt(SectionFile(fb, s), static_cast<std::int32_t>(offset), 4, link);
@@ -32,12 +32,12 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
     return Status::Ok();
   }
   const std::int64_t next = static_cast<std::int64_t>(section.slot_count) + 1;
-  if (next < 0) return Fail(kDataFileCorrupt);
+  if (next < 0) return Status(kDataFileCorrupt);
   // A slot that would end past 2^31 - 1: the file is full, not damaged.
-  if (SectionSlotOffset(fb, s, next) < 0) return Fail(s == 0 ? kDataFileFull : kDataFileCorrupt);
+  if (SectionSlotOffset(fb, s, next) < 0) return Status(s == 0 ? kDataFileFull : kDataFileCorrupt);
   if (s > 0 && next > fb.row_count) {
     const std::int64_t row = (static_cast<std::int64_t>(fb.row_count) + 1) * fb.row_size;
-    if (!RangeFits(row, fb.row_size)) return Fail(kDataFileCorrupt);
+    if (!RangeFits(row, fb.row_size)) return Status(kDataFileCorrupt);
     if (Status st = FileFillAt(fb.index, static_cast<std::int32_t>(row), fb.row_size); !st.ok()) {
       return st;
     }
@@ -50,10 +50,10 @@ Status NewRecordSlot(FileblockDescriptor& fb, int s, std::int32_t& number) {
 }
 
 Status PutRecord(FileblockDescriptor& fb, std::int32_t number, const std::uint8_t* record) {
-  if (number == 0) return Fail(kWriteToRecordZero);
+  if (number == 0) return Status(kWriteToRecordZero);
   const SectionDescriptor& s0 = fb.sections[0];
   const std::int64_t offset = SlotOffset(number, s0.record_length);
-  if (offset < 0) return Fail(kDataFileCorrupt);
+  if (offset < 0) return Status(kDataFileCorrupt);
   if (Status s = MarkUpdating(fb); !s.ok()) return s;
   return FileWriteAt(fb.data, static_cast<std::int32_t>(offset), s0.record_length, record);
 }

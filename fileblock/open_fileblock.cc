@@ -35,7 +35,7 @@ Status CheckDataCounts(FileblockDescriptor& fb) {
                     s0.free_head >= kEndOfChain && s0.free_head <= s0.slot_count &&
                     SlotOffset(s0.slot_count, s0.record_length) >= 0 &&
                     (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length <= length;
-  return fits ? Status::Ok() : Fail(kDataFileCorrupt);
+  return fits ? Status::Ok() : Status(kDataFileCorrupt);
 }
 
 // Replays and then erases NAME.DIA of the just opened fileblock `open` when there is one. On a

@@ -105,10 +105,10 @@ Status WritePage(PageBuffer& buffer, bool release) {
   FileblockDescriptor& fb = *buffer.owner;
   buffer.dirty = false;
   const int k = buffer.key_number;
-  if (k < 1 || k > fb.key_count) return Fail(kDataFileCorrupt);
+  if (k < 1 || k > fb.key_count) return Status(kDataFileCorrupt);
   const int key_len = fb.sections[k].key_len;
   const std::int64_t offset = SectionSlotOffset(fb, k, buffer.page_number);
-  if (buffer.page_number < 1 || offset < 0) return Fail(kDataFileCorrupt);
+  if (buffer.page_number < 1 || offset < 0) return Status(kDataFileCorrupt);
   PackPage(buffer.image.data(), key_len);
   const std::int32_t length = PackedPageSize(ItemCount(buffer.image.data()), key_len);
   const Status s =
