@@ -9,7 +9,7 @@
 #include "common/console.h"
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
-#include "platform/fake_terminal.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace zelk {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "common/program_exit.h"
 #include "common/text_file.h"
+#include "converter/testing/convert_bytes.h"
 
 namespace zelk::converter {
 namespace {

@@ -48,14 +48,6 @@ void StartConversion(std::string_view subject);
 // "writing NAME", "closing NAME"); the ZEX file is then incomplete.
 ConversionResult RunConversion(std::string_view input_type, ProgressSink& progress);
 
-// The whole conversion of `input` (the bytes of a download) in memory, for tests and the
-// fuzzer: returns the bytes of the ZEX file and puts the counts into *result when given.
-// With `read_piece` > 0 the download arrives in reads of at most that many bytes (the result
-// must not change). Uses the program-wide state like the three calls above.
-std::string ConvertBytes(std::string_view input, std::string_view input_type,
-                         std::string_view subject, ConversionResult* result = nullptr,
-                         std::size_t read_piece = 0);
-
 }  // namespace zelk::converter
 
 #endif  // ZELK_CONVERTER_CONVERSION_H_

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "common/program_exit.h"
-#include "converter/convert_for_test.h"
-#include "converter/memory_files.h"
 #include "converter/record_writer.h"
+#include "converter/testing/convert_bytes.h"
+#include "converter/testing/convert_for_test.h"
+#include "converter/testing/memory_files.h"
 
 namespace zelk::converter {
 namespace {

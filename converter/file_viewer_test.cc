@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "platform/terminal.h"
-#include "uikit/testing/temp_dir.h"
 
 namespace zelk::converter {
 namespace {

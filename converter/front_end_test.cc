@@ -16,14 +16,15 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
 #include "converter/conversion_state.h"
 #include "converter/final_report.h"
 #include "converter/front_end_state.h"
-#include "platform/fake_terminal.h"
+#include "converter/testing/convert_bytes.h"
 #include "platform/terminal.h"
-#include "uikit/testing/temp_dir.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace zelk::converter {
 namespace {

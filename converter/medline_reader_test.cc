@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "converter/convert_for_test.h"
+#include "converter/testing/convert_for_test.h"
 
 namespace zelk::converter {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "converter/convert_for_test.h"
+#include "converter/testing/convert_for_test.h"
 
 namespace zelk::converter {
 namespace {

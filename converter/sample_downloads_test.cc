@@ -9,6 +9,7 @@
 #include <string>
 
 #include "converter/conversion.h"
+#include "converter/testing/convert_bytes.h"
 
 namespace zelk::converter {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {

@@ -1,6 +1,8 @@
 // CloseFileblock and CloseAllFileblocks: pending pages and headers are written, the files
 // closed and the fileblock freed.
 
+#include "fileblock/close_fileblock.h"
+
 #include <algorithm>
 
 #include "fileblock/data_format.h"
@@ -13,17 +15,15 @@
 namespace zelk::fileblock {
 namespace {
 
-// Closes the open fileblock `fb` (in the list). Returns false and leaves it open when a drive
-// is not ready; otherwise the fileblock is gone and the status tells whether all went well.
-bool CloseListed(FileblockDescriptor* fb) {
-  ResetStatus();
-  (void)FileProbe(fb->data);
-  if (EngineStatus == kDriveNotReady) return false;
+// Closes the open fileblock `fb` (in the list). Returns 10110 and leaves it open when a drive
+// is not ready; otherwise the fileblock is gone (`closed` says so) and the outcome is 10160
+// when any step failed.
+Status CloseListed(FileblockDescriptor* fb, bool& closed) {
+  closed = false;
+  if (Status s = FileDriveCheck(fb->data); !s.ok()) return s;
   if (fb->key_count >= 1) {
-    (void)FileProbe(fb->index);
-    if (EngineStatus == kDriveNotReady) return false;
+    if (Status s = FileDriveCheck(fb->index); !s.ok()) return s;
   }
-  ResetStatus();
   bool ok = FlushFileblock(*fb).ok();
   if (fb->key_count >= 1) ok = FileClose(fb->index).ok() && ok;
   std::uint8_t flag = 1;
@@ -36,36 +36,42 @@ bool CloseListed(FileblockDescriptor* fb) {
   FreeDescriptor(*it);
   list.erase(it);
   HeapGive(kListNodeHeapSize);
-
-  ResetStatus();
-  if (!ok) (void)Fail(kNotCorrectlyClosed);
-  return true;
+  closed = true;
+  return ok ? Status::Ok() : Status(kNotCorrectlyClosed);
 }
 
 }  // namespace
 
+Status CloseOpenFileblock(Fileblock& handle) {
+  if (!IsOpenFileblock(handle)) return Status(kFileblockNotOpen);
+  bool closed = false;
+  const Status s = CloseListed(handle, closed);
+  if (closed) handle = nullptr;
+  return s;
+}
+
+Status CloseEveryFileblock() {
+  std::vector<FileblockDescriptor*> open;
+  for (const auto& fb : FileblockList()) open.push_back(fb.get());
+  Status first;
+  for (FileblockDescriptor* fb : open) {
+    bool closed = false;
+    const Status s = CloseListed(fb, closed);
+    if (first.ok()) first = s;
+  }
+  return first;
+}
+
 void CloseFileblock(Fileblock& handle) {
-  ResetStatus();
-  if (!IsOpenFileblock(handle)) {
-    (void)Fail(kFileblockNotOpen);
-    return;
-  }
-  if (CloseListed(handle)) {
-    handle = nullptr;
-  }
+  EngineCall call;
+  call.Finish(CloseOpenFileblock(handle));
 }
 
 void CloseAllFileblocks() {
-  std::vector<FileblockDescriptor*> open;
-  for (const auto& fb : FileblockList()) open.push_back(fb.get());
-  if (open.empty()) return;
-  std::int16_t first = 0;
-  for (FileblockDescriptor* fb : open) {
-    (void)CloseListed(fb);
-    if (first == 0) first = EngineStatus;
-    ResetStatus();
-  }
-  if (first != 0) (void)Fail(first);
+  // With nothing open the status of the operation before stays as it was.
+  if (FileblockList().empty()) return;
+  EngineCall call;
+  call.Finish(CloseEveryFileblock());
 }
 
 }  // namespace zelk::fileblock

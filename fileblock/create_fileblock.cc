@@ -11,9 +11,9 @@ namespace zelk::fileblock {
 namespace {
 
 // Removes whatever a failed creation had made, so no partly created database remains, and
-// publishes `failure` (the clean-up's own failures are ignored).
-void UndoCreate(std::unique_ptr<FileblockDescriptor>& fb, Fileblock& handle, bool index_created,
-                Status failure) {
+// returns `failure` (the clean-up's own failures are ignored).
+Status UndoCreate(std::unique_ptr<FileblockDescriptor>& fb, Fileblock& handle, bool index_created,
+                  Status failure) {
   FreeSections(*fb);
   if (index_created) {
     (void)FileClose(fb->index);
@@ -23,60 +23,46 @@ void UndoCreate(std::unique_ptr<FileblockDescriptor>& fb, Fileblock& handle, boo
   (void)FileErase(fb->data);
   FreeDescriptor(fb);
   handle = nullptr;
-  ResetStatus();
-  (void)Fail(failure.code());
+  return failure;
 }
 
-}  // namespace
-
-void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t record_length,
-                     std::int16_t key_count, const KeyTableEntry* table) {
-  ResetStatus();
+Status CreateSteps(Fileblock& handle, std::string_view name, std::int32_t record_length,
+                   std::int16_t key_count, const KeyTableEntry* table) {
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
-  if (record_length < kMinRecordLength) {
-    (void)Fail(kRecordLengthOutOfRange);
-    return;
-  }
+  if (record_length < kMinRecordLength) return Status(kRecordLengthOutOfRange);
   if (key_count < 0 || key_count > kMaxKeys || (key_count > 0 && table == nullptr)) {
-    (void)Fail(kInvalidNumberOfKeys);
-    return;
+    return Status(kInvalidNumberOfKeys);
   }
-  if (!HeapHasRoom(kDescriptorHeapSize)) {
-    (void)Fail(kNoMemoryForFileblockOnCreate);
-    return;
-  }
+  if (!HeapHasRoom(kDescriptorHeapSize)) return Status(kNoMemoryForFileblockOnCreate);
   HeapTake(kDescriptorHeapSize);
   auto fb = std::make_unique<FileblockDescriptor>();
   handle = fb.get();
 
+  // A dialog file left from an earlier database of the name must not be replayed into this
+  // one; that there is none to erase is no failure.
   AssignFileName(fb->dialog, MakeFileName(names.data, "DIA"));
   (void)FileErase(fb->dialog);
-  ResetStatus();
 
   if (!HeapHasRoom(SectionsHeapSize(key_count))) {
     FreeDescriptor(fb);
     handle = nullptr;
-    (void)Fail(kNoMemoryForSectionsOnCreate);
-    return;
+    return Status(kNoMemoryForSectionsOnCreate);
   }
   fb->save_mode = false;
   AssignFileName(fb->data, MakeFileName(names.data, "DAT"));
-  if (!FileCreate(fb->data).ok()) {
+  if (Status s = FileCreate(fb->data); !s.ok()) {
     FreeDescriptor(fb);
     handle = nullptr;
-    return;
+    return s;
   }
   AssignFileName(fb->index, MakeFileName(names.index, "IX"));
   bool index_created = false;
   if (key_count >= 1) {
-    if (Status s = FileCreate(fb->index); !s.ok()) {
-      UndoCreate(fb, handle, false, s);
-      return;
-    }
+    if (Status s = FileCreate(fb->index); !s.ok()) return UndoCreate(fb, handle, false, s);
     index_created = true;
   } else {
+    // An index file of an earlier database with keys would contradict this one.
     (void)FileErase(fb->index);
-    ResetStatus();
   }
 
   AllocateSections(*fb, key_count);
@@ -94,12 +80,10 @@ void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t reco
   provisional.update_flag = 1;
   const DataHeaderBytes header = EncodeDataHeader(provisional);
   if (Status s = FileFillAt(fb->data, 0, record_length); !s.ok()) {
-    UndoCreate(fb, handle, index_created, s);
-    return;
+    return UndoCreate(fb, handle, index_created, s);
   }
   if (Status s = FileWriteAt(fb->data, 0, kDataHeaderSize, header.data()); !s.ok()) {
-    UndoCreate(fb, handle, index_created, s);
-    return;
+    return UndoCreate(fb, handle, index_created, s);
   }
 
   fb->key_count = static_cast<std::int8_t>(key_count);
@@ -108,8 +92,7 @@ void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t reco
   for (int i = 1; i <= key_count; ++i) {
     const KeyTableEntry& entry = table[i - 1];
     if (entry.KeyLen < kMinKeyLen || entry.KeyLen > kMaxKeyLen) {
-      UndoCreate(fb, handle, index_created, Status(kKeyLengthTooLong));
-      return;
+      return UndoCreate(fb, handle, index_created, Status(kKeyLengthTooLong));
     }
     SectionDescriptor& key = fb->sections[i];
     key.key_len = entry.KeyLen;
@@ -127,16 +110,23 @@ void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t reco
   }
   if (key_count >= 1) {
     if (Status s = FileFillAt(fb->index, 0, fb->row_size); !s.ok()) {
-      UndoCreate(fb, handle, index_created, s);
-      return;
+      return UndoCreate(fb, handle, index_created, s);
     }
   }
   if (!HeapHasRoom(kListNodeHeapSize)) {
-    UndoCreate(fb, handle, index_created, Status(kNoMemoryForFileblockOnCreate));
-    return;
+    return UndoCreate(fb, handle, index_created, Status(kNoMemoryForFileblockOnCreate));
   }
   HeapTake(kListNodeHeapSize);
   FileblockList().push_back(std::move(fb));
+  return Status::Ok();
+}
+
+}  // namespace
+
+void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t record_length,
+                     std::int16_t key_count, const KeyTableEntry* table) {
+  EngineCall call;
+  call.Finish(CreateSteps(handle, name, record_length, key_count, table));
 }
 
 }  // namespace zelk::fileblock

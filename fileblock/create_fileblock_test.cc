@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -156,6 +156,20 @@ TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
   CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
   EXPECT_EQ(EngineStatus, kFileWriteError);
   EXPECT_TRUE(mem_.FileNames().empty());
+}
+
+TEST_F(CreateTest, AFailingCleanUpLeavesTheFirstFailureReported) {
+  faulty_.Clear();
+  faulty_.ShortTransfer(FileCall::kWrite, 2, 10);  // 10075
+  faulty_.FailCall(FileCall::kErase, 2, EACCES);   // then erasing the index file fails: 10140
+  Fileblock fb = nullptr;
+  CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+  EXPECT_EQ(EngineStatus, kFileWriteError);
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(fb, nullptr);
+  EXPECT_EQ(HeapUsed(), 0);
+  EXPECT_EQ(mem_.FileNames(), (std::vector<std::string>{"DEMO.IX"}))
+      << "the erase that failed left the index file";
 }
 
 TEST_F(CreateTest, FullDiskGivesFileWriteErrorWhereverTheRoomEnds) {

@@ -16,7 +16,7 @@
 #include "common/program_exit.h"
 #include "common/text_file.h"
 #include "fileblock/byte_order.h"
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {

@@ -3,6 +3,7 @@
 #include "fileblock/engine.h"
 
 #include "common/exit_steps.h"
+#include "fileblock/close_fileblock.h"
 #include "fileblock/file_record.h"
 #include "fileblock/fileblock_descriptor.h"
 #include "fileblock/heap_model.h"
@@ -23,12 +24,12 @@ void SetFileLayer(FileLayer* layer) { g_layer = layer; }
 
 void EngineExitHandler() {
   g_exit_step_registered = false;
-  ResetStatus();
-  CloseAllFileblocks();
+  EngineCall call;
+  call.Finish(CloseEveryFileblock());
 }
 
 void InitEngine() {
-  ResetStatus();
+  EngineCall call;
   // A fresh start: fileblocks left from an earlier run in this process are dropped without
   // touching their files, and the Pagestack is emptied.
   auto& list = FileblockList();
@@ -38,12 +39,10 @@ void InitEngine() {
   }
   list.clear();
   ReleasePagestack();
-  DriveNotReady = false;
   if (!g_exit_step_registered) {
     g_exit_step_registered = true;
     AddExitStep([] { EngineExitHandler(); });
   }
-  ResetStatus();
 }
 
 bool EngineFileExists(std::string_view path) {

@@ -2,8 +2,9 @@
 #define ZELK_FILEBLOCK_ENGINE_H_
 
 // The public face of the fileblock database engine: what the importer calls. Every operation
-// first resets the status (EngineOK true, EngineStatus 0); a failing step sets EngineOK false
-// and EngineStatus to one of the engine's codes. Callers test EngineOK right after each call.
+// first resets the status (EngineOK true, EngineStatus 0) and publishes its outcome once, as it
+// returns: on a failure EngineOK false and EngineStatus one of the engine's codes (status.h:
+// EngineCall). Callers test EngineOK right after each call.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,8 @@ void CreateFileblock(Fileblock& handle, std::string_view name, std::int32_t reco
                      std::int16_t key_count, const KeyTableEntry* table);
 void OpenFileblock(Fileblock& handle, std::string_view name);
 void CloseFileblock(Fileblock& handle);
+// Closes every open fileblock, in the order they were opened; the first failure is the
+// outcome. With nothing open it does nothing, and the status stays as it was.
 void CloseAllFileblocks();
 
 // Stores `record_length` bytes of `record` in a free or new slot. The engine never reads past

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "fileblock/data_format.h"
-#include "fileblock/dialog_test_support.h"
-#include "fileblock/engine_test_support.h"
 #include "fileblock/pagestack.h"
+#include "fileblock/testing/dialog_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {

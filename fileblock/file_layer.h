@@ -3,8 +3,9 @@
 
 // The operating-system seam of the engine: DOS-style handle services. Every call returns 0 on
 // success or an errno value; the file record primitives (file_record.h) turn those into engine
-// statuses. Implementations: PosixFileLayer (the real files), MemFileLayer (files in memory,
-// for tests and the fuzzer) and FaultyFileLayer (wraps another and fails chosen calls).
+// statuses. Implementations: PosixFileLayer (the real files) and, in the test support
+// (fileblock/testing/), MemFileLayer (files in memory, for tests and the fuzzer) and
+// FaultyFileLayer (wraps another and fails chosen calls).
 //
 // Names are resolved the way DOS found files: when `name` does not exist exactly, an existing
 // entry in the same directory whose name differs only in letter case is used (the exact name

@@ -60,13 +60,30 @@ void AssignFileName(FileRecord& file, std::string_view name) {
   file.handle = -1;
 }
 
-bool FileProbe(FileRecord& file) {
-  if (file.name_cut) return false;
+namespace {
+
+// Probes the file; `exists` tells whether it is there. Fails only with 10110.
+Status ProbeFile(FileRecord& file, bool& exists) {
+  exists = false;
+  if (file.name_cut) return Status::Ok();
   bool is_file = false;
   const int error = ActiveFileLayer().Probe(file.name, is_file);
   if (IsMediumGone(error)) DriveNotReady = true;
-  if (!CheckCriticalError().ok()) return false;
-  return error == 0;
+  if (Status s = CheckCriticalError(); !s.ok()) return s;
+  exists = error == 0;
+  return Status::Ok();
+}
+
+}  // namespace
+
+bool FileProbe(FileRecord& file) {
+  bool exists = false;
+  return ProbeFile(file, exists).ok() && exists;
+}
+
+Status FileDriveCheck(FileRecord& file) {
+  bool exists = false;
+  return ProbeFile(file, exists);
 }
 
 Status FileCreate(FileRecord& file) {

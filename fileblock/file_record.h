@@ -44,6 +44,9 @@ void AssignFileName(FileRecord& file, std::string_view name);
 
 // True when the file exists. No status of its own; a drive that is not ready gives 10110.
 bool FileProbe(FileRecord& file);
+// The drive check of FileProbe alone: 10110 when the file's drive is not ready, else success
+// whether the file exists or not.
+Status FileDriveCheck(FileRecord& file);
 
 Status FileCreate(FileRecord& file);
 Status FileOpen(FileRecord& file);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fileblock/engine.h"
-#include "fileblock/faulty_file_layer.h"
-#include "fileblock/mem_file_layer.h"
+#include "fileblock/testing/faulty_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 
 namespace zelk::fileblock {
 namespace {

@@ -1,6 +1,7 @@
 // OpenFileblock: opens NAME.DAT and NAME.IX with all their checks, and replays NAME.DIA when
 // it exists.
 
+#include "fileblock/close_fileblock.h"
 #include "fileblock/data_format.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_names.h"
@@ -13,14 +14,13 @@
 namespace zelk::fileblock {
 namespace {
 
-// Closes what a failed open had opened and frees it; the failure's status stays published.
-void UndoOpen(std::unique_ptr<FileblockDescriptor>& fb, bool index_open) {
-  const std::int16_t status = EngineStatus;
+// Closes what a failed open had opened and frees it; returns `failure` (the clean-up's own
+// failures are ignored).
+Status UndoOpen(std::unique_ptr<FileblockDescriptor>& fb, bool index_open, Status failure) {
   if (index_open) (void)FileClose(fb->index);
   (void)FileClose(fb->data);
   FreeDescriptor(fb);
-  ResetStatus();
-  (void)Fail(status);
+  return failure;
 }
 
 // The counts of a correctly closed data file must describe slots that exist: every record
@@ -35,55 +35,57 @@ Status CheckDataCounts(FileblockDescriptor& fb) {
                     s0.free_head >= kEndOfChain && s0.free_head <= s0.slot_count &&
                     SlotOffset(s0.slot_count, s0.record_length) >= 0 &&
                     (static_cast<std::int64_t>(s0.slot_count) + 1) * s0.record_length <= length;
-  return fits ? Status::Ok() : Fail(kDataFileCorrupt);
+  return fits ? Status::Ok() : Status(kDataFileCorrupt);
 }
 
-}  // namespace
+// Replays and then erases NAME.DIA of the just opened fileblock `open` when there is one. On a
+// failure the fileblock is closed again and the failure returned.
+Status ReplayDialogFile(Fileblock& handle, FileblockDescriptor& open, const FileblockNames& names) {
+  AssignFileName(open.dialog, MakeFileName(names.data, "DIA"));
+  if (Status s = FileOpen(open.dialog); !s.ok()) {
+    if (s.code() == kFileNotFound) return Status::Ok();  // closed correctly: nothing to replay
+    (void)CloseOpenFileblock(handle);
+    return s;
+  }
+  if (Status s = ReplayDialog(open); !s.ok()) {
+    (void)FileClose(open.dialog);
+    (void)CloseOpenFileblock(handle);
+    return s;
+  }
+  Status done = FileClose(open.dialog);
+  if (done.ok()) done = FileErase(open.dialog);
+  if (!done.ok()) (void)CloseOpenFileblock(handle);
+  return done;
+}
 
-void OpenFileblock(Fileblock& handle, std::string_view name) {
-  ResetStatus();
+Status OpenSteps(Fileblock& handle, std::string_view name) {
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
-  if (IsOpenFileblock(handle)) {
-    (void)Fail(kAlreadyOpened);
-    return;
-  }
-  if (!HeapHasRoom(kDescriptorHeapSize)) {
-    (void)Fail(kNoMemoryForFileblockOnOpen);
-    return;
-  }
+  if (IsOpenFileblock(handle)) return Status(kAlreadyOpened);
+  if (!HeapHasRoom(kDescriptorHeapSize)) return Status(kNoMemoryForFileblockOnOpen);
   HeapTake(kDescriptorHeapSize);
   auto fb = std::make_unique<FileblockDescriptor>();
   fb->save_mode = false;
 
   AssignFileName(fb->data, MakeFileName(names.data, "DAT"));
-  if (!FileOpen(fb->data).ok()) {
+  if (Status s = FileOpen(fb->data); !s.ok()) {
     FreeDescriptor(fb);
-    return;
+    return s;
   }
   SectionDescriptor provisional;
   std::int8_t key_count = 0;
   std::uint8_t update_flag = 0;
-  if (!ReadDataHeader(*fb, provisional, key_count, update_flag).ok()) {
-    UndoOpen(fb, false);
-    return;
+  if (Status s = ReadDataHeader(*fb, provisional, key_count, update_flag); !s.ok()) {
+    return UndoOpen(fb, false, s);
   }
   // A key count byte of 128 to 255 reads as negative and has no meaning either.
-  if (key_count > kMaxKeys || key_count < 0) {
-    (void)Fail(kTooManyKeys);
-    UndoOpen(fb, false);
-    return;
-  }
+  if (key_count > kMaxKeys || key_count < 0) return UndoOpen(fb, false, Status(kTooManyKeys));
   if (!HeapHasRoom(SectionsHeapSize(key_count))) {
-    (void)Fail(kNoMemoryForSectionsOnOpen);
-    UndoOpen(fb, false);
-    return;
+    return UndoOpen(fb, false, Status(kNoMemoryForSectionsOnOpen));
   }
   if (key_count >= 1) {
     AssignFileName(fb->index, MakeFileName(names.index, "IX"));
     if (Status s = FileOpen(fb->index); !s.ok()) {
-      if (s.code() != kTooManyOpenFiles) (void)Fail(kIndexProbablyCorrupt);
-      UndoOpen(fb, false);
-      return;
+      return UndoOpen(fb, false, s.code() == kTooManyOpenFiles ? s : Status(kIndexProbablyCorrupt));
     }
   }
   AllocateSections(*fb, key_count);
@@ -96,70 +98,33 @@ void OpenFileblock(Fileblock& handle, std::string_view name) {
   for (int k = 1; k <= key_count; ++k) {
     SectionDescriptor& key = fb->sections[k];
     key.row_offset = fb->row_size;
-    if (!ReadKeyHeader(*fb, k).ok()) {
-      UndoOpen(fb, true);
-      return;
-    }
+    if (Status s = ReadKeyHeader(*fb, k); !s.ok()) return UndoOpen(fb, true, s);
     const int key_len = KeyLenFor(key.record_length);
-    if (key_len == 0) {
-      (void)Fail(kPageSizeIncompatible);
-      UndoOpen(fb, true);
-      return;
-    }
+    if (key_len == 0) return UndoOpen(fb, true, Status(kPageSizeIncompatible));
     key.key_len = static_cast<std::uint8_t>(key_len);
     fb->row_size += key.record_length;
     if (key.slot_count > fb->row_count) fb->row_count = key.slot_count;
     key.header_dirty = false;
     key.slot_reused = false;
   }
-  if (update_flag != 0) {
-    (void)Fail(kIndexProbablyCorrupt);
-    UndoOpen(fb, key_count >= 1);
-    return;
-  }
-  if (!CheckDataCounts(*fb).ok()) {
-    UndoOpen(fb, key_count >= 1);
-    return;
-  }
+  if (update_flag != 0) return UndoOpen(fb, key_count >= 1, Status(kIndexProbablyCorrupt));
+  if (Status s = CheckDataCounts(*fb); !s.ok()) return UndoOpen(fb, key_count >= 1, s);
   fb->update_mark = false;
   if (!HeapHasRoom(kListNodeHeapSize)) {
-    (void)Fail(kNoMemoryForFileblockOnOpen);
-    UndoOpen(fb, key_count >= 1);
-    return;
+    return UndoOpen(fb, key_count >= 1, Status(kNoMemoryForFileblockOnOpen));
   }
   HeapTake(kListNodeHeapSize);
   FileblockDescriptor& open = *fb;
   FileblockList().push_back(std::move(fb));
   handle = &open;
+  return ReplayDialogFile(handle, open, names);
+}
 
-  AssignFileName(open.dialog, MakeFileName(names.data, "DIA"));
-  if (Status s = FileOpen(open.dialog); !s.ok()) {
-    if (s.code() == kFileNotFound) {
-      ResetStatus();
-      return;
-    }
-    CloseFileblock(handle);
-    ResetStatus();
-    (void)Fail(s.code());
-    return;
-  }
-  RepairFileblock(open);
-  if (!EngineOK) {
-    const std::int16_t status = EngineStatus;
-    ResetStatus();
-    (void)FileClose(open.dialog);
-    CloseFileblock(handle);
-    ResetStatus();
-    (void)Fail(status);
-    return;
-  }
-  Status done = FileClose(open.dialog);
-  if (done.ok()) done = FileErase(open.dialog);
-  if (!done.ok()) {
-    CloseFileblock(handle);
-    ResetStatus();
-    (void)Fail(done.code());
-  }
+}  // namespace
+
+void OpenFileblock(Fileblock& handle, std::string_view name) {
+  EngineCall call;
+  call.Finish(OpenSteps(handle, name));
 }
 
 }  // namespace zelk::fileblock

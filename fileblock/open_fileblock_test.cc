@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -144,6 +144,18 @@ TEST_F(OpenTest, FileLayerFailuresDuringOpen) {
     ExpectOpen(c.expected, std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(c.nth) +
                                "/" + std::to_string(c.error));
   }
+}
+
+TEST_F(OpenTest, AFailingCleanUpLeavesTheFirstFailureReported) {
+  faulty_.Clear();
+  faulty_.ShortTransfer(FileCall::kRead, 1, 10);  // the data header: 10070
+  faulty_.FailCall(FileCall::kClose, 1, EBADF);   // then closing the data file fails: 9904
+  Open();
+  EXPECT_EQ(EngineStatus, kFileReadError);
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(fb_, nullptr);
+  EXPECT_EQ(HeapUsed(), 0);
+  EXPECT_EQ(mem_.OpenHandles(), 1) << "the close that failed left the data file open";
 }
 
 TEST_F(OpenTest, HandleAlreadyOpenAndMemoryShortage) {

@@ -35,6 +35,18 @@ std::vector<PageBuffer*> RingOrder(const Pagestack& stack) {
   return order;
 }
 
+// Frees every buffer of the ring and empties it.
+void FreeRing(Pagestack& stack) {
+  for (PageBuffer* b : RingOrder(stack)) {
+    b->owner = nullptr;
+    b->dirty = false;
+    delete b;
+    HeapGive(kPageBufferHeapSize);
+  }
+  stack.head = nullptr;
+  stack.count = 0;
+}
+
 }  // namespace
 
 Pagestack& ThePagestack() {
@@ -61,9 +73,8 @@ void UnpackPage(std::uint8_t* image, int key_len) {
 }
 
 std::int16_t InitPagestack(std::int32_t keep_free) {
-  ResetStatus();
-  ReleasePagestack();  // a second call starts a new ring instead of losing the old one
-  ResetStatus();
+  EngineCall call;
+  FreeRing(ThePagestack());  // a second call starts a new ring instead of losing the old one
   std::vector<PageBuffer*> made;
   while (static_cast<std::int64_t>(keep_free) + kPageBufferHeapSize <= FreeHeap() &&
          HeapHasRoom(kPageBufferHeapSize)) {
@@ -76,7 +87,7 @@ std::int16_t InitPagestack(std::int32_t keep_free) {
       delete b;
       HeapGive(kPageBufferHeapSize);
     }
-    (void)Fail(kPagestackTooSmall);
+    call.Finish(Status(kPagestackTooSmall));
     return count;
   }
   Pagestack& stack = ThePagestack();
@@ -86,26 +97,18 @@ std::int16_t InitPagestack(std::int32_t keep_free) {
 }
 
 void ReleasePagestack() {
-  ResetStatus();
-  Pagestack& stack = ThePagestack();
-  for (PageBuffer* b : RingOrder(stack)) {
-    b->owner = nullptr;
-    b->dirty = false;
-    delete b;
-    HeapGive(kPageBufferHeapSize);
-  }
-  stack.head = nullptr;
-  stack.count = 0;
+  EngineCall call;
+  FreeRing(ThePagestack());
 }
 
 Status WritePage(PageBuffer& buffer, bool release) {
   FileblockDescriptor& fb = *buffer.owner;
   buffer.dirty = false;
   const int k = buffer.key_number;
-  if (k < 1 || k > fb.key_count) return Fail(kDataFileCorrupt);
+  if (k < 1 || k > fb.key_count) return Status(kDataFileCorrupt);
   const int key_len = fb.sections[k].key_len;
   const std::int64_t offset = SectionSlotOffset(fb, k, buffer.page_number);
-  if (buffer.page_number < 1 || offset < 0) return Fail(kDataFileCorrupt);
+  if (buffer.page_number < 1 || offset < 0) return Status(kDataFileCorrupt);
   PackPage(buffer.image.data(), key_len);
   const std::int32_t length = PackedPageSize(ItemCount(buffer.image.data()), key_len);
   const Status s =
@@ -115,7 +118,6 @@ Status WritePage(PageBuffer& buffer, bool release) {
 }
 
 Status FlushFileblock(FileblockDescriptor& fb) {
-  ResetStatus();
   Pagestack& stack = ThePagestack();
   const std::vector<PageBuffer*> order = RingOrder(stack);
   Status result;

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "fileblock/engine_test_support.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "fileblock/engine_test_support.h"
+#include "common/testing/temp_dir.h"
+#include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -17,9 +17,6 @@ namespace {
 class PosixEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zelk-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     SetFileLayer(nullptr);
     SetHeapCapacity(kDefaultHeapCapacity);
     InitEngine();
@@ -27,8 +24,6 @@ class PosixEngineTest : public ::testing::Test {
   void TearDown() override {
     CloseAllFileblocks();
     InitEngine();
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::vector<std::uint8_t> Read(const std::string& name) const {
     std::ifstream in(dir_ + "/" + name, std::ios::binary);
@@ -37,7 +32,8 @@ class PosixEngineTest : public ::testing::Test {
   bool Exists(const std::string& name) const {
     return access((dir_ + "/" + name).c_str(), F_OK) == 0;
   }
-  std::string dir_;
+  zelk::testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(PosixEngineTest, CreateAddCloseOnDisk) {

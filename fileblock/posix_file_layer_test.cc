@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "common/testing/temp_dir.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_record.h"
 
@@ -17,21 +16,12 @@ namespace {
 class PosixLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zelk-fb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     SetFileLayer(nullptr);
     ResetStatus();
   }
-  void TearDown() override {
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Touch(const std::string& name, const std::string& content) {
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
-  std::string dir_;
+  std::string Path(const std::string& name) const { return temp_.Full(name); }
+  void Touch(const std::string& name, const std::string& content) { temp_.Write(name, content); }
+  zelk::testing::TempDirScope temp_;
 };
 
 TEST_F(PosixLayerTest, MissingFilesAndDirectoriesMapToDosStatuses) {

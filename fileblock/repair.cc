@@ -27,7 +27,7 @@ enum class Pass { kCheck, kApply };
 
 Status ReplayPage(FileblockDescriptor& fb, int n, Pass pass) {
   PageBuffer* buffer = ThePagestack().head;
-  if (buffer == nullptr) return Fail(kRepairFailed);
+  if (buffer == nullptr) return Status(kRepairFailed);
   // The check pass reads the entry into a scratch image and leaves the Pagestack alone.
   std::array<std::uint8_t, kPageImageRoom> scratch;
   std::uint8_t* image = scratch.data();
@@ -41,7 +41,7 @@ Status ReplayPage(FileblockDescriptor& fb, int n, Pass pass) {
   std::uint8_t key_word[kDialogKeyNumberSize];
   if (Status s = FileReadExact(fb.dialog, key_word, kDialogKeyNumberSize); !s.ok()) return s;
   const int k = key_word[0];
-  if (k < 1 || k > fb.key_count) return Fail(kRepairFailed);
+  if (k < 1 || k > fb.key_count) return Status(kRepairFailed);
   PutInt16LE(image, static_cast<std::int16_t>(n));
   const int key_len = fb.sections[k].key_len;
   const std::int32_t size = PackedPageSize(n, key_len);
@@ -53,7 +53,7 @@ Status ReplayPage(FileblockDescriptor& fb, int n, Pass pass) {
   for (int i = 0; i < 4; ++i) image[2 + i] = image[size + 4 + i];
   const std::int64_t offset = SectionSlotOffset(fb, k, page_number);
   if (page_number < 1 || offset < 0 || !InsideFile(fb.index, offset, size)) {
-    return Fail(kRepairFailed);
+    return Status(kRepairFailed);
   }
   if (pass == Pass::kCheck) return Status::Ok();
   buffer->key_number = static_cast<std::int8_t>(k);
@@ -81,7 +81,7 @@ Status ReplayHeader(FileblockDescriptor& fb, Pass pass) {
   std::array<std::uint8_t, kDialogHeaderRestSize> rest{};
   if (Status s = FileReadExact(fb.dialog, rest.data(), kDialogHeaderRestSize); !s.ok()) return s;
   const int section = GetInt16LE(&rest[kDialogSectionOffset]);
-  if (section < 0 || section > fb.key_count) return Fail(kRepairFailed);
+  if (section < 0 || section > fb.key_count) return Status(kRepairFailed);
   const std::uint8_t* image = &rest[kDialogImageOffset];
   const std::int32_t link = GetInt32LE(&rest[kDialogLinkOffset]);
   const std::int32_t image_free_head = GetInt32LE(image);
@@ -90,15 +90,15 @@ Status ReplayHeader(FileblockDescriptor& fb, Pass pass) {
   KeyHeader key_image;
   if (section == 0) {
     data_image = DecodeDataHeader(image);
-    if (!DataImageFits(fb, data_image)) return Fail(kRepairFailed);
+    if (!DataImageFits(fb, data_image)) return Status(kRepairFailed);
   } else {
     key_image = DecodeKeyHeader(image);
-    if (key_image.page_size != target.record_length) return Fail(kRepairFailed);
+    if (key_image.page_size != target.record_length) return Status(kRepairFailed);
   }
   if (link != kNoLinkToRestore) {
     const std::int64_t offset = SectionSlotOffset(fb, section, image_free_head);
     if (image_free_head < 1 || offset < 0 || !InsideFile(SectionFile(fb, section), offset, 4)) {
-      return Fail(kRepairFailed);
+      return Status(kRepairFailed);
     }
   }
   if (pass == Pass::kCheck) return Status::Ok();
@@ -153,7 +153,7 @@ PassEnd ReplayEntries(FileblockDescriptor& fb, Pass pass) {
       end.reached_end = true;
       return end;
     } else {
-      end.status = Fail(kRepairFailed);
+      end.status = Status(kRepairFailed);
     }
     if (!end.status.ok()) return end;
   }
@@ -164,32 +164,24 @@ bool Failed(const PassEnd& end) { return !end.reached_end && end.status.code() !
 
 }  // namespace
 
-void RepairFileblock(FileblockDescriptor& fb) {
-  ResetStatus();
+Status ReplayDialog(FileblockDescriptor& fb) {
   DiscardPages(fb);
-  if (Failed(ReplayEntries(fb, Pass::kCheck))) {
-    (void)Fail(kRepairFailed);
-    return;
-  }
-  ResetStatus();
+  if (Failed(ReplayEntries(fb, Pass::kCheck))) return Status(kRepairFailed);
   const PassEnd applied = ReplayEntries(fb, Pass::kApply);
   if (applied.reached_end) {
     const bool committed = WriteDataHeader(fb, 0).ok() && FileFlush(fb.data).ok() &&
                            (fb.key_count < 1 || FileFlush(fb.index).ok());
     fb.sections[0].header_dirty = false;
-    if (!committed) {
-      (void)Fail(kRepairFailed);
-      return;
-    }
-    if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
-    return;
+    if (!committed) return Status(kRepairFailed);
+  } else if (Failed(applied)) {
+    return Status(kRepairFailed);
   }
-  if (!Failed(applied)) {
-    ResetStatus();
-    if (!CutDialog(fb).ok()) (void)Fail(kRepairFailed);
-    return;
-  }
-  (void)Fail(kRepairFailed);
+  return CutDialog(fb).ok() ? Status::Ok() : Status(kRepairFailed);
+}
+
+void RepairFileblock(FileblockDescriptor& fb) {
+  EngineCall call;
+  call.Finish(ReplayDialog(fb));
 }
 
 }  // namespace zelk::fileblock

@@ -91,7 +91,7 @@ Status PutOnFreeChain(FileblockDescriptor& fb, int s, std::int32_t n) {
   SectionDescriptor& section = fb.sections[s];
   section.header_dirty = true;
   const std::int64_t offset = SectionSlotOffset(fb, s, n);
-  if (offset < 0) return Fail(kDataFileCorrupt);
+  if (offset < 0) return Status(kDataFileCorrupt);
   std::uint8_t link[4];
   PutInt32LE(link, section.free_head);
   if (Status st = FileWriteAt(SectionFile(fb, s), static_cast<std::int32_t>(offset), 4, link);

@@ -22,6 +22,13 @@ Status Fail(std::int16_t code) {
   return Status(code);
 }
 
+EngineCall::EngineCall() { ResetStatus(); }
+
+EngineCall::~EngineCall() {
+  EngineOK = outcome_.ok();
+  EngineStatus = outcome_.code();
+}
+
 namespace {
 
 // One line per code or per range of codes sharing a text; numbers outside every line have no

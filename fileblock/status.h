@@ -40,8 +40,8 @@ enum StatusCode : std::int16_t {
   kDataFileFull = 10440,
 };
 
-// The outcome of one internal step: 0 for success, otherwise a status number. A failing step
-// has already published its number in EngineOK/EngineStatus; the value lets the callers stop.
+// The outcome of one internal step: 0 for success, otherwise a status number. The value lets
+// the callers stop and hands the number up to the operation, which publishes it (EngineCall).
 class [[nodiscard]] Status {
  public:
   constexpr Status() = default;
@@ -54,11 +54,33 @@ class [[nodiscard]] Status {
   std::int16_t code_ = 0;
 };
 
-// EngineOK := false, EngineStatus := code; returns the failure as a value.
+// EngineOK := false, EngineStatus := code; returns the failure as a value. The file
+// primitives (file_record.h) fail this way, so that one called on its own leaves its status
+// published; every other step returns Status(code) and leaves publishing to EngineCall.
 Status Fail(std::int16_t code);
 
 // The file layer's drive-not-ready flag (set when the medium is gone, cleared by ResetStatus).
 extern bool DriveNotReady;
+
+// The status of one public engine operation, published once, on the way out. Constructing it
+// starts the operation: EngineOK true, EngineStatus 0, the drive-not-ready flag cleared. Finish
+// records the operation's outcome, and the destructor publishes it (EngineOK false and
+// EngineStatus the code for a failure, EngineOK true and 0 for success). The file primitives
+// in between publish their own failures, and the clean-up after a failure may fail again;
+// what the caller sees is only the outcome given to Finish, so no step needs to save and
+// restore the status around another. Without a Finish the operation succeeded.
+class EngineCall {
+ public:
+  EngineCall();
+  ~EngineCall();
+  EngineCall(const EngineCall&) = delete;
+  EngineCall& operator=(const EngineCall&) = delete;
+
+  void Finish(Status outcome) { outcome_ = outcome; }
+
+ private:
+  Status outcome_;
+};
 
 }  // namespace zelk::fileblock
 

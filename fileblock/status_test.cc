@@ -76,5 +76,28 @@ TEST(EngineStatus, FailPublishesAndResetClears) {
   EXPECT_FALSE(DriveNotReady);
 }
 
+TEST(EngineStatus, AnOperationPublishesItsOutcomeOnceOnTheWayOut) {
+  // A failure left from before is cleared when the operation starts.
+  (void)Fail(kFileReadError);
+  DriveNotReady = true;
+  {
+    EngineCall call;
+    EXPECT_TRUE(EngineOK);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_FALSE(DriveNotReady);
+    call.Finish(Status(kRepairFailed));
+    // A clean-up step after the failure fails as well; the outcome is still the first.
+    (void)Fail(kUnexpectedDosError);
+  }
+  EXPECT_FALSE(EngineOK);
+  EXPECT_EQ(EngineStatus, kRepairFailed);
+  {
+    EngineCall call;
+    (void)Fail(kFileNotFound);  // a step whose failure the operation expects and takes
+  }
+  EXPECT_TRUE(EngineOK) << "no Finish: the operation succeeded";
+  EXPECT_EQ(EngineStatus, 0);
+}
+
 }  // namespace
 }  // namespace zelk::fileblock

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "converter/conversion.h"
+#include "converter/testing/convert_bytes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fileblock/engine.h"
-#include "fileblock/mem_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 
 namespace fb = zelk::fileblock;
 

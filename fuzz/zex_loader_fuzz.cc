@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "common/text_file.h"
-#include "converter/memory_files.h"
+#include "converter/testing/memory_files.h"
 #include "fileblock/engine.h"
-#include "fileblock/mem_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 #include "importer/import_loader.h"
 
 namespace fb = zelk::fileblock;

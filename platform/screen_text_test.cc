@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_terminal.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace zelk::platform {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "common/console.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "platform/terminal.h"
-#include "uikit/testing/temp_dir.h"
 
 namespace zelk::uikit {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "uikit/testing/temp_dir.h"
+#include "common/testing/temp_dir.h"
 
 namespace zelk::uikit {
 namespace {

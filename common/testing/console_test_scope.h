@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/fake_terminal.h"
 #include "platform/screen.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace zelk::testing {
 

@@ -21,8 +21,8 @@
 #include "common/testing/console_test_scope.h"
 #include "common/zex_format.h"
 #include "fileblock/engine.h"
-#include "fileblock/faulty_file_layer.h"
-#include "fileblock/mem_file_layer.h"
+#include "fileblock/testing/faulty_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 #include "importer/front_end.h"
 #include "importer/reference_record.h"
 

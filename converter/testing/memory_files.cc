@@ -1,4 +1,4 @@
-#include "converter/memory_files.h"
+#include "converter/testing/memory_files.h"
 
 #include <fcntl.h>
 

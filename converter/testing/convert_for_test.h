@@ -1,5 +1,5 @@
-#ifndef ZELK_CONVERTER_CONVERT_FOR_TEST_H_
-#define ZELK_CONVERTER_CONVERT_FOR_TEST_H_
+#ifndef ZELK_CONVERTER_TESTING_CONVERT_FOR_TEST_H_
+#define ZELK_CONVERTER_TESTING_CONVERT_FOR_TEST_H_
 
 // Helpers for tests: convert a download given as lines and look at the ZEX as lines.
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/conversion.h"
+#include "converter/testing/convert_bytes.h"
 
 namespace zelk::converter::testing {
 
@@ -49,4 +50,4 @@ inline Lines Convert(std::string_view type, const Lines& input, std::string_view
 
 }  // namespace zelk::converter::testing
 
-#endif  // ZELK_CONVERTER_CONVERT_FOR_TEST_H_
+#endif  // ZELK_CONVERTER_TESTING_CONVERT_FOR_TEST_H_

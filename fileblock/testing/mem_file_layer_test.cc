@@ -1,4 +1,4 @@
-#include "fileblock/mem_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef ZELK_FILEBLOCK_FAULTY_FILE_LAYER_H_
-#define ZELK_FILEBLOCK_FAULTY_FILE_LAYER_H_
+#ifndef ZELK_FILEBLOCK_TESTING_FAULTY_FILE_LAYER_H_
+#define ZELK_FILEBLOCK_TESTING_FAULTY_FILE_LAYER_H_
 
 // A file layer that forwards to another and injects faults: fail the Nth call of one kind (or of
 // any kind) with a chosen errno, once or from then on; make the Nth read or write short; or let
@@ -72,4 +72,4 @@ class FaultyFileLayer : public FileLayer {
 
 }  // namespace zelk::fileblock
 
-#endif  // ZELK_FILEBLOCK_FAULTY_FILE_LAYER_H_
+#endif  // ZELK_FILEBLOCK_TESTING_FAULTY_FILE_LAYER_H_

@@ -1,5 +1,5 @@
-#ifndef ZELK_CONVERTER_MEMORY_FILES_H_
-#define ZELK_CONVERTER_MEMORY_FILES_H_
+#ifndef ZELK_CONVERTER_TESTING_MEMORY_FILES_H_
+#define ZELK_CONVERTER_TESTING_MEMORY_FILES_H_
 
 #include <string>
 
@@ -31,4 +31,4 @@ class MemoryFiles {
 
 }  // namespace zelk::converter
 
-#endif  // ZELK_CONVERTER_MEMORY_FILES_H_
+#endif  // ZELK_CONVERTER_TESTING_MEMORY_FILES_H_

@@ -1,4 +1,4 @@
-#include "platform/fake_terminal.h"
+#include "platform/testing/fake_terminal.h"
 
 #include "platform/key_decoder.h"
 

@@ -1,5 +1,5 @@
-#ifndef ZELK_UIKIT_TESTING_TEMP_DIR_H_
-#define ZELK_UIKIT_TESTING_TEMP_DIR_H_
+#ifndef ZELK_COMMON_TESTING_TEMP_DIR_H_
+#define ZELK_COMMON_TESTING_TEMP_DIR_H_
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -49,4 +49,4 @@ class TempDirScope {
 
 }  // namespace zelk::testing
 
-#endif  // ZELK_UIKIT_TESTING_TEMP_DIR_H_
+#endif  // ZELK_COMMON_TESTING_TEMP_DIR_H_

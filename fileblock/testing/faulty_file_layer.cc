@@ -1,4 +1,4 @@
-#include "fileblock/faulty_file_layer.h"
+#include "fileblock/testing/faulty_file_layer.h"
 
 #include <cerrno>
 

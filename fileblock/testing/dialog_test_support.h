@@ -1,5 +1,5 @@
-#ifndef ZELK_FILEBLOCK_DIALOG_TEST_SUPPORT_H_
-#define ZELK_FILEBLOCK_DIALOG_TEST_SUPPORT_H_
+#ifndef ZELK_FILEBLOCK_TESTING_DIALOG_TEST_SUPPORT_H_
+#define ZELK_FILEBLOCK_TESTING_DIALOG_TEST_SUPPORT_H_
 
 // Builds dialog files for the engine's tests: each function appends one entry (layout in
 // dialog_format.h) to the bytes of a dialog file.
@@ -58,4 +58,4 @@ inline void End(Bytes& d) { Int16(d, 2000); }
 
 }  // namespace zelk::fileblock::dialog
 
-#endif  // ZELK_FILEBLOCK_DIALOG_TEST_SUPPORT_H_
+#endif  // ZELK_FILEBLOCK_TESTING_DIALOG_TEST_SUPPORT_H_

@@ -1,5 +1,5 @@
-#ifndef ZELK_FILEBLOCK_MEM_FILE_LAYER_H_
-#define ZELK_FILEBLOCK_MEM_FILE_LAYER_H_
+#ifndef ZELK_FILEBLOCK_TESTING_MEM_FILE_LAYER_H_
+#define ZELK_FILEBLOCK_TESTING_MEM_FILE_LAYER_H_
 
 // Files in memory, for tests and the fuzzer. The current directory always exists; other
 // directories exist once AddDirectory names them ("sub/"), so a create in a missing directory
@@ -65,4 +65,4 @@ class MemFileLayer : public FileLayer {
 
 }  // namespace zelk::fileblock
 
-#endif  // ZELK_FILEBLOCK_MEM_FILE_LAYER_H_
+#endif  // ZELK_FILEBLOCK_TESTING_MEM_FILE_LAYER_H_

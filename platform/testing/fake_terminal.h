@@ -1,5 +1,5 @@
-#ifndef ZELK_PLATFORM_FAKE_TERMINAL_H_
-#define ZELK_PLATFORM_FAKE_TERMINAL_H_
+#ifndef ZELK_PLATFORM_TESTING_FAKE_TERMINAL_H_
+#define ZELK_PLATFORM_TESTING_FAKE_TERMINAL_H_
 
 #include <cstdint>
 #include <deque>
@@ -73,4 +73,4 @@ class FakeTerminal : public Terminal {
 
 }  // namespace zelk::platform
 
-#endif  // ZELK_PLATFORM_FAKE_TERMINAL_H_
+#endif  // ZELK_PLATFORM_TESTING_FAKE_TERMINAL_H_

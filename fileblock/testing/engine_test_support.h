@@ -1,5 +1,5 @@
-#ifndef ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_
-#define ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_
+#ifndef ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
+#define ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
 
 // Shared fixture of the engine's tests: the engine over in-memory files with a fault injector
 // in between, and verbs that build and damage databases.
@@ -14,10 +14,10 @@
 #include "common/exit_steps.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/engine.h"
-#include "fileblock/faulty_file_layer.h"
 #include "fileblock/heap_model.h"
-#include "fileblock/mem_file_layer.h"
 #include "fileblock/status.h"
+#include "fileblock/testing/faulty_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
 
 namespace zelk::fileblock {
 
@@ -119,4 +119,4 @@ inline std::vector<std::uint8_t> ExpectedNewIx() {
 
 }  // namespace zelk::fileblock
 
-#endif  // ZELK_FILEBLOCK_ENGINE_TEST_SUPPORT_H_
+#endif  // ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_

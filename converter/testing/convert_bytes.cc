@@ -1,0 +1,37 @@
+#include "converter/testing/convert_bytes.h"
+
+#include "converter/conversion_state.h"
+#include "converter/testing/memory_files.h"
+
+namespace zelk::converter {
+
+std::string ConvertBytes(std::string_view input, std::string_view input_type,
+                         std::string_view subject, ConversionResult* result,
+                         std::size_t read_piece) {
+  MemoryFiles files;
+  files.SetReadPiece(read_piece);
+  files.Put("download", std::string(input));
+  ConversionResult counts{};
+  try {
+    OpenConversionFiles("download", "OUT.ZEX");
+    StartConversion(subject);
+    NoProgress progress;
+    counts = RunConversion(input_type, progress);
+  } catch (...) {
+    // The descriptors belong to the memory files: close them while those are in use.
+    ConversionState& state = TheConversion();
+    try {
+      state.input.Close();
+    } catch (...) {
+    }
+    try {
+      state.output.Close();
+    } catch (...) {
+    }
+    throw;
+  }
+  if (result != nullptr) *result = counts;
+  return files.Get("OUT.ZEX");
+}
+
+}  // namespace zelk::converter
