@@ -59,7 +59,7 @@ TEST_F(LineReaderTest, LineEndsTable) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
-      {"a\n\nb\r\n", {"a\n\nb"}},           // a lone LF is data
+      {"a\rb\n\nc\r\n", {"a", "b\n\nc"}},  // a lone LF in a CR file is data
       {"a\r\n\nb\r\n", {"a", "\nb"}},       // only one LF belongs to the CR
       {"last", {"last"}},                   // no line end at the end of the file
       {"a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},  // Ctrl-Z ends the text mid-line
