@@ -29,8 +29,8 @@ TEST(FinalReportTest, EveryLineExactly) {
       "                 Input file type: MEDLINE",
       " Lines processed from input file: 248",
       "    Subject field in each record: None.",
-      "                   Original file: /TMP/DL/PUBMED.TXT",
-      "            New ZELK import file: REPORT.ZEX",
+      "                   Original file: /tmp/dl/pubmed.txt",
+      "            New ZELK import file: report.ZEX",
       "  Records written to import file: 4",
       "",
       "",
@@ -48,7 +48,7 @@ TEST(FinalReportTest, SubjectZeroRecordsAndCp437Names) {
   FinalReportFacts facts{"ERIC", 0, "Reading", "/x/caf\x82.txt", "caf\x82.ZEX", 0};
   std::vector<std::string> lines = FinalReportLines(facts);
   EXPECT_EQ(lines[9], "    Subject field in each record: Reading");
-  EXPECT_EQ(lines[10], "                   Original file: /X/CAF\x90.TXT");
+  EXPECT_EQ(lines[10], "                   Original file: /x/caf\x82.txt");
   EXPECT_EQ(lines[12], "  Records written to import file: 0");
 }
 
