@@ -81,6 +81,7 @@ bool InputFile::TryFill(int* error) {
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       ++fill_count_;
+      bytes_read_ += static_cast<std::uint64_t>(got);
       return true;
     }
     if (got == 0) {
@@ -115,6 +116,7 @@ bool InputFile::TryGather(std::size_t count, int* error) {
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       ++fill_count_;
+      bytes_read_ += static_cast<std::uint64_t>(got);
     } else if (got == 0) {
       at_eof_ = true;
     } else if (errno != EINTR) {

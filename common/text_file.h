@@ -91,6 +91,8 @@ class InputFile {
   // Counts the reads that brought bytes into the buffer: the window's bytes change only when
   // this changes.
   std::uint64_t FillCount() const { return fill_count_; }
+  // The bytes those reads brought, over the object's life.
+  std::uint64_t BytesRead() const { return bytes_read_; }
 
   // The byte at the read position, or -1 at the end of the file. Throws as Fill().
   int Peek() {
@@ -106,6 +108,7 @@ class InputFile {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t fill_count_ = 0;
+  std::uint64_t bytes_read_ = 0;
 };
 
 // A file written from its start (created, or emptied when it exists), through a buffer of
