@@ -339,3 +339,33 @@ TEST_F(FrontEndTest, InputFileThatCannotBeOpenedIsARunTimeError) {
 
 }  // namespace
 }  // namespace zelk::importer
+
+namespace zelk::importer {
+namespace {
+
+TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
+  // A UTF-8 ZEX file and a UTF-8 database name: both shown in the PC set, the name as typed.
+  TypeDatabase("B\xC3\xBC" "cher", 'y');
+  TypeInput("**\nA1: Pe\xC3\xB1" "alver \xE2\x80\x94 \xC5\x81\nT1: t\n**\n");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Line(2), "Conversion complete.  1 records were added to B\x81" "cher");
+  EXPECT_EQ(Line(3), "Characters changed to fit the PC set: 2");
+  EXPECT_EQ(Line(4), "");
+  EXPECT_EQ(Line(5), "Remember to reindex this new data when you next activate ZELK!");
+  ASSERT_TRUE(mem_.Exists("B\xC3\xBC" "cher.DAT"));  // created under the name's own bytes
+}
+
+TEST_F(FrontEndTest, NotFoundLineShowsAUtf8NameInThePcSet) {
+  TypeDatabase("demo", 'y');
+  TypeLine("M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.zex");
+  term().PushKey('q');
+  EXPECT_EQ(RunProgram(), 0);
+  bool seen = false;
+  for (int row = 1; row <= 25; ++row) {
+    seen = seen || Line(row) == "Error. M\x81ller \xA4 ?.zex not found.";
+  }
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace zelk::importer
