@@ -45,12 +45,13 @@ const char* LineReader::ScanCtrlZ(const char* from) {
   return first_ctrl_z_;
 }
 
-const char* LineReader::ScanHighByte(const char* from) {
+const char* LineReader::ScanSpecial(const char* from) {
   const char* end = file_.Data() + file_.Available();
-  high_fill_ = file_.FillCount();
+  special_fill_ = file_.FillCount();
   const char* high = FindHighByte(from, end);
-  first_high_ = high < end ? high : nullptr;
-  return first_high_;
+  const char* ctrl_z = CtrlZFrom(from);
+  special_ = ctrl_z != nullptr && ctrl_z < high ? ctrl_z : high;
+  return special_;
 }
 
 std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool* took_any,
@@ -152,40 +153,8 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   return kept;
 }
 
-std::string_view LineReader::ReadLine(char (&scratch)[Str255::kCapacity]) {
+std::string_view LineReader::ReadLineSlow(char (&scratch)[Str255::kCapacity]) {
   if (!started_) Start();
-  // The common case: the whole line and its line end are in the window, with no Ctrl-Z and
-  // no byte of 128 or more before the line end. The line is then viewed where it lies.
-  const char* data = file_.Data();
-  std::size_t available = file_.Available();
-  if (kind_ == LineEnds::kDos) {
-    const char* cr = available > 0
-                         ? static_cast<const char*>(std::memchr(data, kCR, available))
-                         : nullptr;
-    if (cr != nullptr && cr + 1 < data + available) {
-      const char* ctrl_z = CtrlZFrom(data);
-      const char* high = HighByteFrom(data);
-      if ((ctrl_z == nullptr || ctrl_z > cr) && (high == nullptr || high > cr)) {
-        std::size_t span = static_cast<std::size_t>(cr - data);
-        file_.Consume(span + 1 + (cr[1] == kLF ? 1 : 0));
-        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
-      }
-    }
-  } else if (kind_ == LineEnds::kUnix) {
-    const char* lf = available > 0
-                         ? static_cast<const char*>(std::memchr(data, kLF, available))
-                         : nullptr;
-    if (lf != nullptr) {
-      const char* ctrl_z = CtrlZFrom(data);
-      const char* high = HighByteFrom(data);
-      if ((ctrl_z == nullptr || ctrl_z > lf) && (high == nullptr || high > lf)) {
-        std::size_t span = static_cast<std::size_t>(lf - data);
-        file_.Consume(span + 1);
-        if (span > 0 && lf[-1] == kCR) --span;
-        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
-      }
-    }
-  }
   bool ended = false;
   bool took_any = false;
   std::size_t kept = Take(scratch, sizeof scratch, &ended, &took_any, nullptr);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -62,7 +63,31 @@ class LineReader {
   // As ReadLine, but the line is returned as a view: of the file's own buffer when the line
   // lies whole in it and is taken byte for byte (no copy), else of `scratch`, where its bytes
   // are gathered. The view is valid until the next read from the file.
-  std::string_view ReadLine(char (&scratch)[Str255::kCapacity]);
+  std::string_view ReadLine(char (&scratch)[Str255::kCapacity]) {
+    // The common case, inline: the kind of the file is known, the whole line and its line
+    // end are in the window, and no Ctrl-Z and no byte of 128 or more comes before the line
+    // end. The line is then viewed where it lies.
+    const char* data = file_.Data();
+    const std::size_t available = file_.Available();
+    if (kind_ == LineEnds::kDos) {
+      const char* cr = static_cast<const char*>(std::memchr(data, '\r', available));
+      // The byte after the CR must be in the window too: an LF there belongs to the line end.
+      if (cr != nullptr && cr + 1 < data + available && SpecialFrom(data) > cr) {
+        const std::size_t span = static_cast<std::size_t>(cr - data);
+        file_.Consume(span + 1 + (cr[1] == '\n' ? 1 : 0));
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
+      }
+    } else if (kind_ == LineEnds::kUnix) {
+      const char* lf = static_cast<const char*>(std::memchr(data, '\n', available));
+      if (lf != nullptr && SpecialFrom(data) > lf) {
+        std::size_t span = static_cast<std::size_t>(lf - data);
+        file_.Consume(span + 1);
+        if (span > 0 && lf[-1] == '\r') --span;
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
+      }
+    }
+    return ReadLineSlow(scratch);
+  }
 
   // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
   // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
@@ -71,6 +96,10 @@ class LineReader {
   bool ReadLongLine(char* buffer, std::size_t capacity);
 
  private:
+  // ReadLine for every other case: the first line, a line across a refill, a line with a
+  // Ctrl-Z or a byte of 128 or more.
+  std::string_view ReadLineSlow(char (&scratch)[Str255::kCapacity]);
+
   // Drops the byte-order mark. A read failure gives *error != 0 when `error` is given, and
   // throws otherwise.
   void Start(int* error = nullptr);
@@ -92,20 +121,19 @@ class LineReader {
   }
   const char* ScanCtrlZ(const char* from);
 
-  // The first byte of 128 or more in the window at or after `from`, or nullptr; searched
-  // again only after the read position has passed the one found, so that lines of plain
-  // ASCII cost nothing here.
-  const char* HighByteFrom(const char* from) {
-    if (high_fill_ == file_.FillCount() && (first_high_ == nullptr || first_high_ >= from)) {
-      return first_high_;
-    }
-    return ScanHighByte(from);
+  // The first byte in the window at or after `from` that the quick path must not pass: a
+  // Ctrl-Z or a byte of 128 or more; the window's end when there is none. Searched again only
+  // after the read position has passed the one found, so that lines of plain ASCII cost one
+  // comparison here.
+  const char* SpecialFrom(const char* from) {
+    if (special_fill_ == file_.FillCount() && special_ >= from) return special_;
+    return ScanSpecial(from);
   }
-  const char* ScanHighByte(const char* from);
+  const char* ScanSpecial(const char* from);
 
   void ForgetScans() {
     scanned_fill_ = ~std::uint64_t{0};
-    high_fill_ = ~std::uint64_t{0};
+    special_fill_ = ~std::uint64_t{0};
   }
 
   InputFile& file_;
@@ -114,8 +142,8 @@ class LineReader {
   std::uint64_t changed_ = 0;
   std::uint64_t scanned_fill_ = ~std::uint64_t{0};
   const char* first_ctrl_z_ = nullptr;
-  std::uint64_t high_fill_ = ~std::uint64_t{0};
-  const char* first_high_ = nullptr;
+  std::uint64_t special_fill_ = ~std::uint64_t{0};
+  const char* special_ = nullptr;
   Utf8ToCp437 utf8_;
   std::unique_ptr<char[]> converted_;  // where a UTF-8 line's PC text is put together
   std::size_t converted_capacity_ = 0;

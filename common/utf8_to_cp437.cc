@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 
@@ -118,6 +121,18 @@ Cp437Text Cp437TextOf(char32_t code_point) {
 
 const char* FindHighByte(const char* begin, const char* end) {
   const char* p = begin;
+#ifdef __SSE2__
+  // Every block of plain ASCII costs a few instructions per 64 bytes: the top bits of the
+  // bytes, gathered.
+  while (end - p >= 64) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+    p += 64;
+  }
+#endif
   // Eight bytes at a time: any of them >= 128 sets a top bit of the word.
   while (end - p >= 32) {
     std::uint64_t w[4];
