@@ -2,8 +2,9 @@
 // memory. Every stored record must equal what a plain, separate reading of the same bytes by
 // the format's rules gives (first line dropped, "**" anywhere a separator, labels at column 1
 // with their blank, capacities, the later line winning, text after the last separator
-// dropped; CR, CR LF, lone LF as data, Ctrl-Z, lines cut at 255), and the database must close
-// correctly with exactly that many records.
+// dropped; a byte-order mark dropped, Unix or DOS line ends by the first line end, Ctrl-Z,
+// UTF-8 lines in the PC set, lines cut at 255), and the database must close correctly with
+// exactly that many records.
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "common/utf8_to_cp437.h"
 #include "converter/memory_files.h"
 #include "fileblock/engine.h"
 #include "fileblock/mem_file_layer.h"
@@ -56,16 +58,32 @@ constexpr std::array<Slot, 16> kSlots = {{
     {"N6: ", 1000, 70},
 }};
 
-// The DOS text lines of `text`, each cut at 255.
+// The text lines of `text`, each put into the PC set when it is UTF-8, then cut at 255.
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::size_t end = text.find('\x1A');
   if (end != text.npos) text = text.substr(0, end);
+  const std::size_t first_cr = text.find('\r');
+  const std::size_t first_lf = text.find('\n');
+  const bool unix_file = first_lf != text.npos && (first_cr == text.npos || first_lf < first_cr);
+  auto add = [&](std::string_view line) {
+    lines.push_back(zelk::Cp437FromUtf8(line).substr(0, 255));
+  };
   std::size_t pos = 0;
   while (pos < text.size()) {
+    if (unix_file) {
+      std::size_t lf = text.find('\n', pos);
+      std::size_t stop = lf == text.npos ? text.size() : lf;
+      std::string_view line = text.substr(pos, stop - pos);
+      if (lf != text.npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      add(line);
+      pos = lf == text.npos ? stop : stop + 1;
+      continue;
+    }
     std::size_t cr = text.find('\r', pos);
     std::size_t stop = cr == text.npos ? text.size() : cr;
-    lines.emplace_back(text.substr(pos, stop - pos).substr(0, 255));
+    add(text.substr(pos, stop - pos));
     pos = stop == text.size() ? stop : stop + 1;
     if (cr != text.npos && pos < text.size() && text[pos] == '\n') ++pos;
   }
