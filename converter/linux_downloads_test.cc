@@ -55,8 +55,9 @@ TEST(LinuxDownloadsTest, LineEndTableReadByTheConverter) {
       // The tag is found anywhere in a line: the CR before it moves the text by one.
       {"LF CR: the CR is data of the next line", "AU  - Smith J\n\rTI  - Title\n",
        {"**", "A1: Smith J", "T1:  Title", "**"}},
+      // ... and written as a blank: a CR in a ZEX line would end it for every reader.
       {"first line end LF: a later CR is data", "AU  - Smith J\nTI  - A\rB\n",
-       {"**", "A1: Smith J", "T1: A\rB", "**"}},
+       {"**", "A1: Smith J", "T1: A B", "**"}},
       {"first line end CR: a later LF is data", "AU  - Smith J\rTI  - A\nB\r",
        {"**", "A1: Smith J", "T1: A\nB", "**"}},
       {"Ctrl-Z", "AU  - Smith J\nTI  - Cut\x1AHERE\nSO  - lost\n",

@@ -12,7 +12,16 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
   std::string_view label = zex::Info(field).label;
   std::size_t room = zex::kMaxLineLength - label.size();
   output.Write(label);
-  output.WriteLine(text.substr(0, room));
+  text = text.substr(0, room);
+  // A CR can be text only in a Unix download; written as it is, it would end the ZEX line
+  // for every reader. It is written as a blank.
+  if (text.find('\r') == std::string_view::npos) {
+    output.WriteLine(text);
+    return;
+  }
+  char bytes[zex::kMaxLineLength];
+  for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = text[i] == '\r' ? ' ' : text[i];
+  output.WriteLine(std::string_view(bytes, text.size()));
 }
 
 }  // namespace
