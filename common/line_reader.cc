@@ -40,8 +40,8 @@ void LineReader::Start(int* error) {
 const char* LineReader::ScanCtrlZ(const char* from) {
   const char* end = file_.Data() + file_.Available();
   scanned_fill_ = file_.FillCount();
-  first_ctrl_z_ = static_cast<const char*>(
-      std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
+  first_ctrl_z_ =
+      static_cast<const char*>(std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
   return first_ctrl_z_;
 }
 

@@ -113,8 +113,7 @@ class LineReader {
   // The first Ctrl-Z in the file's window at or after `from`, or nullptr. The window is
   // searched once per fill, not once per line.
   const char* CtrlZFrom(const char* from) {
-    if (scanned_fill_ == file_.FillCount() &&
-        (first_ctrl_z_ == nullptr || first_ctrl_z_ >= from)) {
+    if (scanned_fill_ == file_.FillCount() && (first_ctrl_z_ == nullptr || first_ctrl_z_ >= from)) {
       return first_ctrl_z_;
     }
     return ScanCtrlZ(from);

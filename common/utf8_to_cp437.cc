@@ -23,6 +23,7 @@ Cp437Text Text(std::string_view bytes, bool replaced) {
 
 // Step 3: characters whose PC text is fixed by hand. Returns false for any other.
 bool TableText(char32_t cp, std::string_view* text) {
+  // clang-format off
   switch (cp) {
     case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2212:
       *text = "-"; return true;
@@ -56,21 +57,22 @@ bool TableText(char32_t cp, std::string_view* text) {
     case 0x0152: *text = "OE"; return true;
     default: return false;
   }
+  // clang-format on
 }
 
 // Step 4: the compatibility decomposition without its nonspacing marks, when every character
 // left has a PC code.
 bool DecomposedText(char32_t cp, Cp437Text* out) {
   utf8proc_int32_t parts[32];
-  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts, 32,
-                                               static_cast<utf8proc_option_t>(
-                                                   UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT),
-                                               nullptr);
+  utf8proc_ssize_t n = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(cp), parts, 32,
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), nullptr);
   if (n <= 0 || n > 32) return false;
   std::uint8_t length = 0;
   for (utf8proc_ssize_t i = 0; i < n; ++i) {
     if (utf8proc_category(parts[i]) == UTF8PROC_CATEGORY_MN) continue;
-    int code = parts[i] < 0x80 ? parts[i] : platform::Cp437HighCodeOf(static_cast<char32_t>(parts[i]));
+    int code =
+        parts[i] < 0x80 ? parts[i] : platform::Cp437HighCodeOf(static_cast<char32_t>(parts[i]));
     if (code < 0 || length == Cp437Text::kMaxBytes) return false;
     out->bytes[length++] = static_cast<char>(code);
   }

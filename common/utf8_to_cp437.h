@@ -68,8 +68,8 @@ class Utf8ToCp437 {
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   std::uint32_t replaced_ = 0;
-  int need_ = 0;            // continuation bytes still wanted by the open sequence
-  unsigned char low_ = 0;   // the range allowed for the next continuation byte
+  int need_ = 0;           // continuation bytes still wanted by the open sequence
+  unsigned char low_ = 0;  // the range allowed for the next continuation byte
   unsigned char high_ = 0;
   char32_t code_point_ = 0;
   bool broken_ = false;

@@ -27,17 +27,17 @@ TEST(Utf8ToCp437Test, EachCharacterByTheFirstStepThatHoldsIt) {
       {"\xC2\xA0", "\xFF", false},      // no-break space 255
       {"\xC3\x9F", "\xE1", false},      // ß 225
       // 3. The table.
-      {"\xE2\x80\x90", "-", true},      // hyphen
-      {"\xE2\x80\x93", "-", true},      // en dash
-      {"\xE2\x88\x92", "-", true},      // minus
-      {"\xE2\x80\x94", "--", true},     // em dash
-      {"\xE2\x80\x95", "--", true},     // horizontal bar
-      {"\xE2\x80\x99", "'", true},      // right single quote
-      {"\xE2\x80\xB2", "'", true},      // prime
-      {"\xE2\x80\x9C", "\"", true},     // left double quote
-      {"\xE2\x80\xB3", "\"", true},     // double prime
-      {"\xE2\x80\x8B", "", true},       // zero-width space
-      {"\xEF\xBB\xBF", "", true},       // a byte-order mark inside a line
+      {"\xE2\x80\x90", "-", true},   // hyphen
+      {"\xE2\x80\x93", "-", true},   // en dash
+      {"\xE2\x88\x92", "-", true},   // minus
+      {"\xE2\x80\x94", "--", true},  // em dash
+      {"\xE2\x80\x95", "--", true},  // horizontal bar
+      {"\xE2\x80\x99", "'", true},   // right single quote
+      {"\xE2\x80\xB2", "'", true},   // prime
+      {"\xE2\x80\x9C", "\"", true},  // left double quote
+      {"\xE2\x80\xB3", "\"", true},  // double prime
+      {"\xE2\x80\x8B", "", true},    // zero-width space
+      {"\xEF\xBB\xBF", "", true},    // a byte-order mark inside a line
       {"\xC2\xA9", "(c)", true},
       {"\xC2\xAE", "(R)", true},
       {"\xE2\x88\xBC", "~", true},
@@ -45,29 +45,29 @@ TEST(Utf8ToCp437Test, EachCharacterByTheFirstStepThatHoldsIt) {
       {"\xE2\x80\xA2", "*", true},
       {"\xC3\x97", "x", true},
       {"\xE2\x81\x84", "/", true},
-      {"\xC3\xB8", "o", true},          // ø
-      {"\xC3\x98", "O", true},          // Ø
-      {"\xC5\x82", "l", true},          // ł
-      {"\xC5\x81", "L", true},          // Ł
-      {"\xC4\x91", "d", true},          // đ
-      {"\xC4\x90", "D", true},          // Đ
-      {"\xC4\xB1", "i", true},          // ı
-      {"\xC3\xB0", "d", true},          // ð
-      {"\xC3\x90", "D", true},          // Ð
-      {"\xC3\xBE", "th", true},         // þ
-      {"\xC3\x9E", "Th", true},         // Þ
-      {"\xC5\x93", "oe", true},         // œ
-      {"\xC5\x92", "OE", true},         // Œ
+      {"\xC3\xB8", "o", true},   // ø
+      {"\xC3\x98", "O", true},   // Ø
+      {"\xC5\x82", "l", true},   // ł
+      {"\xC5\x81", "L", true},   // Ł
+      {"\xC4\x91", "d", true},   // đ
+      {"\xC4\x90", "D", true},   // Đ
+      {"\xC4\xB1", "i", true},   // ı
+      {"\xC3\xB0", "d", true},   // ð
+      {"\xC3\x90", "D", true},   // Ð
+      {"\xC3\xBE", "th", true},  // þ
+      {"\xC3\x9E", "Th", true},  // Þ
+      {"\xC5\x93", "oe", true},  // œ
+      {"\xC5\x92", "OE", true},  // Œ
       // 4. The decomposition without its marks.
-      {"\xC3\xA3", "a", true},          // ã
-      {"\xC4\x8C", "C", true},          // Č
-      {"\xC3\x81", "A", true},          // Á (no Á in code page 437)
-      {"\xC5\x91", "o", true},          // ő
-      {"\xE2\x80\x89", " ", true},      // thin space
-      {"\xE2\x80\xAF", " ", true},      // narrow no-break space
-      {"\xEF\xAC\x81", "fi", true},     // ﬁ
-      {"\xE2\x91\xA0", "1", true},      // ①
-      {"\xE1\xBA\xBF", "e", true},      // ế: both marks go, not only the acute
+      {"\xC3\xA3", "a", true},       // ã
+      {"\xC4\x8C", "C", true},       // Č
+      {"\xC3\x81", "A", true},       // Á (no Á in code page 437)
+      {"\xC5\x91", "o", true},       // ő
+      {"\xE2\x80\x89", " ", true},   // thin space
+      {"\xE2\x80\xAF", " ", true},   // narrow no-break space
+      {"\xEF\xAC\x81", "fi", true},  // ﬁ
+      {"\xE2\x91\xA0", "1", true},   // ①
+      {"\xE1\xBA\xBF", "e", true},   // ế: both marks go, not only the acute
       // 5. Nothing fits.
       {"\xE4\xB8\xAD", "?", true},      // 中
       {"\xF0\x9F\x98\x80", "?", true},  // an emoji

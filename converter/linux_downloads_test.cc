@@ -50,19 +50,27 @@ TEST(LinuxDownloadsTest, LineEndTableReadByTheConverter) {
       {"CR", "AU  - Smith J\rTI  - Title\r", {"**", "A1: Smith J", "T1: Title", "**"}},
       {"CR LF", "AU  - Smith J\r\nTI  - Title\r\n", {"**", "A1: Smith J", "T1: Title", "**"}},
       {"LF", "AU  - Smith J\nTI  - Title\n", {"**", "A1: Smith J", "T1: Title", "**"}},
-      {"LF with CR before it", "AU  - Smith J\nTI  - Title\r\n\r\nAU  - Doe K\r\nTI  - Two\n",
+      {"LF with CR before it",
+       "AU  - Smith J\nTI  - Title\r\n\r\nAU  - Doe K\r\nTI  - Two\n",
        {"**", "A1: Smith J", "T1: Title", "**", "A1: Doe K", "T1: Two", "**"}},
       // The tag is found anywhere in a line: the CR before it moves the text by one.
-      {"LF CR: the CR is data of the next line", "AU  - Smith J\n\rTI  - Title\n",
+      {"LF CR: the CR is data of the next line",
+       "AU  - Smith J\n\rTI  - Title\n",
        {"**", "A1: Smith J", "T1:  Title", "**"}},
       // ... and written as a blank: a CR in a ZEX line would end it for every reader.
-      {"first line end LF: a later CR is data", "AU  - Smith J\nTI  - A\rB\n",
+      {"first line end LF: a later CR is data",
+       "AU  - Smith J\nTI  - A\rB\n",
        {"**", "A1: Smith J", "T1: A B", "**"}},
-      {"first line end CR: a later LF is data", "AU  - Smith J\rTI  - A\nB\r",
+      {"first line end CR: a later LF is data",
+       "AU  - Smith J\rTI  - A\nB\r",
        {"**", "A1: Smith J", "T1: A\nB", "**"}},
-      {"Ctrl-Z", "AU  - Smith J\nTI  - Cut\x1AHERE\nSO  - lost\n",
+      {"Ctrl-Z",
+       "AU  - Smith J\nTI  - Cut\x1AHERE\nSO  - lost\n",
        {"**", "A1: Smith J", "T1: Cut", "**"}},
-      {"byte-order mark", "\xEF\xBB\xBF" "AU  - Smith J\n", {"**", "A1: Smith J", "**"}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "AU  - Smith J\n",
+       {"**", "A1: Smith J", "**"}},
       {"a 300-byte UTF-8 line", "TI  - " + e150 + "\n", e150_zex},
   };
   for (const Case& c : cases) {
@@ -80,9 +88,11 @@ TEST(LinuxDownloadsTest, CountsReplacedCharactersOfEveryLine) {
   ConversionResult result{};
   // ü and é are in the PC set; the dashes, the ł and the ideograph are replaced, also on the
   // PMID line that no field takes.
-  ConvertBytes("PMID- 1\xE2\x80\x93" "2\nAU  - M\xC3\xBCller \xC5\x81\nTI  - Caf\xC3\xA9 \xE4\xB8\xAD"
-               " \xE2\x80\x94\n",
-               "MEDLINE", "", &result);
+  ConvertBytes(
+      "PMID- 1\xE2\x80\x93"
+      "2\nAU  - M\xC3\xBCller \xC5\x81\nTI  - Caf\xC3\xA9 \xE4\xB8\xAD"
+      " \xE2\x80\x94\n",
+      "MEDLINE", "", &result);
   EXPECT_EQ(result.characters_changed, 4u);
   ConvertBytes("AU  - M\x81ller\r\n", "MEDLINE", "", &result);
   EXPECT_EQ(result.characters_changed, 0u);  // a new run counts from 0; PC text changes nothing

@@ -106,8 +106,7 @@ bool LineIndex::GoTo(std::int64_t n) {
     while (at_line_ < n && !reader_.AtEnd()) {
       reader_.ReadLine(scratch_);
       ++at_line_;
-      const bool checkpoint =
-          at_line_ == static_cast<std::int64_t>(checkpoints_.size()) * kStep;
+      const bool checkpoint = at_line_ == static_cast<std::int64_t>(checkpoints_.size()) * kStep;
       // Only the starts just before the line asked for: the lines around the view.
       const bool near_view = n - at_line_ <= 2 * kStep;
       if (checkpoint || near_view) {
@@ -130,9 +129,7 @@ bool LineIndex::GoTo(std::int64_t n) {
   return false;
 }
 
-bool LineIndex::Exists(std::int64_t n) {
-  return texts_.count(n) != 0 || GoTo(n);
-}
+bool LineIndex::Exists(std::int64_t n) { return texts_.count(n) != 0 || GoTo(n); }
 
 bool LineIndex::Line(std::int64_t n, std::string* text) {
   auto known = texts_.find(n);
