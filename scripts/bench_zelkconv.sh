@@ -42,8 +42,8 @@ run() {  # run NAME COMMAND...: prints its output and peak memory, keeps its bes
   local name=$1
   shift
   local out r i
-  rate[$name]=0
-  for ((i = 0; i < repeat; i++)); do
+  [ -n "${rate[$name]:-}" ] || rate[$name]=0
+  for ((i = 0; i < ${times:-$repeat}; i++)); do
     if [ "$have_time" = 1 ]; then
       out=$(/usr/bin/time -f "  max RSS %M kB" "$@" 2>&1)
     else
@@ -63,11 +63,16 @@ medline_utf8_lf=$(download MEDLINE utf8-lf)
 echo "== sizes: $size_mb MB each ($(stat -c %s "$medline") bytes of CR LF MEDLINE)"
 
 if [ -n "$baseline" ]; then
-  echo "== MEDLINE CR LF, baseline build ($baseline)"
-  run base "$baseline/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+  # Taken in turns, so that a change in the machine's load falls on both alike.
+  echo "== MEDLINE CR LF, in turns: the baseline build ($baseline), then this one"
+  for ((k = 0; k < repeat; k++)); do
+    times=1 run base "$baseline/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+    times=1 run medline "$bin/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+  done
+else
+  echo "== MEDLINE CR LF"
+  run medline "$bin/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
 fi
-echo "== MEDLINE CR LF"
-run medline "$bin/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
 zex_bytes=$(stat -c %s "$work/out.zex")
 write_share=$(awk -v z="$zex_bytes" -v b="$(stat -c %s "$medline")" 'BEGIN { printf "%.4f", z / b }')
 echo "== MEDLINE LF"
