@@ -110,16 +110,6 @@ class LineReader {
   std::size_t Take(char* out, std::size_t capacity, bool* ended, bool* took_any, int* error);
   bool More(int* error) { return error != nullptr ? file_.TryFill(error) : file_.Fill(); }
 
-  // The first Ctrl-Z in the file's window at or after `from`, or nullptr. The window is
-  // searched once per fill, not once per line.
-  const char* CtrlZFrom(const char* from) {
-    if (scanned_fill_ == file_.FillCount() && (first_ctrl_z_ == nullptr || first_ctrl_z_ >= from)) {
-      return first_ctrl_z_;
-    }
-    return ScanCtrlZ(from);
-  }
-  const char* ScanCtrlZ(const char* from);
-
   // The first byte in the window at or after `from` that the quick path must not pass: a
   // Ctrl-Z or a byte of 128 or more; the window's end when there is none. Searched again only
   // after the read position has passed the one found, so that lines of plain ASCII cost one
@@ -130,17 +120,12 @@ class LineReader {
   }
   const char* ScanSpecial(const char* from);
 
-  void ForgetScans() {
-    scanned_fill_ = ~std::uint64_t{0};
-    special_fill_ = ~std::uint64_t{0};
-  }
+  void ForgetScans() { special_fill_ = ~std::uint64_t{0}; }
 
   InputFile& file_;
   bool started_ = false;
   LineEnds kind_ = LineEnds::kUndecided;
   std::uint64_t changed_ = 0;
-  std::uint64_t scanned_fill_ = ~std::uint64_t{0};
-  const char* first_ctrl_z_ = nullptr;
   std::uint64_t special_fill_ = ~std::uint64_t{0};
   const char* special_ = nullptr;
   Utf8ToCp437 utf8_;
