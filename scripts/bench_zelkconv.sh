@@ -3,7 +3,8 @@
 # unless SIZE_MB says otherwise):
 #   - MEDLINE with CR LF line ends (with BASELINE_BIN_DIR: also the zelkconv_bench found
 #     there, an earlier build, on the same file);
-#   - the same MEDLINE download with LF line ends;
+#   - the same MEDLINE download with LF line ends (its CRs taken out: the same records, so
+#     the two are compared by their times);
 #   - MEDLINE with one UTF-8 character in every author and title line (CR LF, and LF);
 #   - ABI-INFORM, ERIC and PSYCHINFO downloads;
 #   - the plain C line loop on each CR LF download, and Biopython's MEDLINE parser.
@@ -37,12 +38,13 @@ download() {  # download TYPE VARIANT: the file's path, generated when missing
 have_time=0
 [ -x /usr/bin/time ] && have_time=1
 repeat=${REPEAT:-3}  # each measurement is taken this often; the best rate counts
-declare -A rate
+declare -A rate secs
 run() {  # run NAME COMMAND...: prints its output and peak memory, keeps its best MB/s
   local name=$1
   shift
   local out r i
   [ -n "${rate[$name]:-}" ] || rate[$name]=0
+  [ -n "${secs[$name]:-}" ] || secs[$name]=0
   for ((i = 0; i < ${times:-$repeat}; i++)); do
     if [ "$have_time" = 1 ]; then
       out=$(/usr/bin/time -f "  max RSS %M kB" "$@" 2>&1)
@@ -52,12 +54,16 @@ run() {  # run NAME COMMAND...: prints its output and peak memory, keeps its bes
     echo "$out"
     r=$(echo "$out" | sed -n 's/.* MB\/s \([0-9.]*\).*/\1/p' | head -1)
     rate[$name]=$(awk -v a="${r:-0}" -v b="${rate[$name]}" 'BEGIN { print (a > b ? a : b) }')
+    r=$(echo "$out" | sed -n 's/.* seconds \([0-9.]*\).*/\1/p' | head -1)
+    secs[$name]=$(awk -v a="${r:-0}" -v b="${secs[$name]}" 'BEGIN { print (b == 0 || a < b ? a : b) }')
   done
 }
 ratio() { awk -v a="${rate[$1]:-0}" -v b="${rate[$2]:-0}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 medline=$(download MEDLINE crlf)
-medline_lf=$(download MEDLINE lf)
+medline_lf=$work/medline_crlf_${size_mb}mb_as_lf.txt
+[ -f "$medline_lf" ] || tr -d '\r' < "$medline" > "$medline_lf"
+cat "$medline_lf" >/dev/null
 medline_utf8=$(download MEDLINE utf8)
 medline_utf8_lf=$(download MEDLINE utf8-lf)
 echo "== sizes: $size_mb MB each ($(stat -c %s "$medline") bytes of CR LF MEDLINE)"
@@ -75,7 +81,7 @@ else
 fi
 zex_bytes=$(stat -c %s "$work/out.zex")
 write_share=$(awk -v z="$zex_bytes" -v b="$(stat -c %s "$medline")" 'BEGIN { printf "%.4f", z / b }')
-echo "== MEDLINE LF"
+echo "== MEDLINE LF (the CR LF download without its CRs)"
 run medline_lf "$bin/zelkconv_bench" MEDLINE "$medline_lf" "$work/out.zex" "Benchmark"
 echo "== MEDLINE CR LF, one UTF-8 character in every author and title line"
 run medline_utf8 "$bin/zelkconv_bench" MEDLINE "$medline_utf8" "$work/out.zex" "Benchmark"
@@ -119,7 +125,10 @@ fi
 
 echo "== ratios"
 [ -n "$baseline" ] && echo "  MEDLINE CR LF / baseline build:        $(ratio medline base)   (target >= 0.95)"
-echo "  MEDLINE LF / MEDLINE CR LF:             $(ratio medline_lf medline)   (target >= 0.95)"
+lf_by_time=$(awk -v a="${secs[medline]:-0}" -v b="${secs[medline_lf]:-0}" \
+  'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+echo "  MEDLINE LF / MEDLINE CR LF, same records, by time: $lf_by_time   (target >= 0.95)"
+echo "  (by MB/s: $(ratio medline_lf medline); the LF file is smaller by one byte a line)"
 echo "  MEDLINE UTF-8 / MEDLINE ASCII (CR LF):  $(ratio medline_utf8 medline)   (target >= 0.5)"
 echo "  MEDLINE UTF-8 LF / MEDLINE ASCII LF:    $(ratio medline_utf8_lf medline_lf)   (target >= 0.5)"
 echo "  MEDLINE / plain line loop:              $(ratio medline plain_medline)   (target >= 0.5)"
