@@ -1,7 +1,11 @@
-// gen_download TYPE SIZE_MB OUTPUT
+// gen_download TYPE SIZE_MB OUTPUT [VARIANT]
 // Writes a download of about SIZE_MB megabytes (2^20 bytes) in the layout TYPE (ABI-INFORM,
-// ERIC, PSYCHINFO or MEDLINE), CR LF line ends, made of realistic records: labelled fields,
-// authors, titles and abstracts of pseudo-random words, wrapped as the services wrap them.
+// ERIC, PSYCHINFO or MEDLINE), made of realistic records: labelled fields, authors, titles and
+// abstracts of pseudo-random words, wrapped as the services wrap them. VARIANT:
+//   crlf     CR LF line ends, ASCII (the default: a DOS download);
+//   lf       LF line ends, ASCII (the same download saved on Linux);
+//   utf8     CR LF line ends, one UTF-8 character in every author and title line;
+//   utf8-lf  as utf8, with LF line ends (a PubMed download of today).
 // The same arguments always give the same bytes.
 
 #include <cstdint>
@@ -55,12 +59,24 @@ class Random {
   std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
+// One UTF-8 character in each surname: letters of code page 437, of the replacement table and
+// of decompositions.
+constexpr const char* kUtf8Surnames[] = {
+    "Sm\xC3\xADth", "J\xC3\xB6nes", "M\xC3\xBCller", "Garc\xC3\xAD" "a", "W\xC4\x81ng",
+    "K\xC3\xAEm", "Nguy\xE1\xBB\x85n", "R\xC3\xB6ssi", "Kowa\xC5\x82ski",
+    "\xC3\x98rsted", "Okaf\xE1\xBB\x8Dr", "Tanak\xC4\x81", "Silv\xC3\xA3", "Dub\xC3\xB6is",
+    "Ivanov\xC3\xA1", "Coh\xC3\xA9n"};
+
+bool g_utf8 = false;  // the utf8 variants
+
 class Writer {
  public:
-  explicit Writer(std::FILE* out) : out_(out) {}
+  Writer(std::FILE* out, std::string_view line_end) : out_(out), line_end_(line_end) {}
   void Line(std::string_view text) {
     buffer_.append(text);
-    buffer_.append("\r\n");
+    // A title line gets one UTF-8 character (an e with acute accent) in the utf8 variants.
+    if (mark_lines_) buffer_.append(" \xC3\xA9");
+    buffer_.append(line_end_);
     if (buffer_.size() > (1 << 20)) Flush();
   }
   void Flush() {
@@ -72,9 +88,13 @@ class Writer {
     buffer_.clear();
   }
   std::uint64_t written() const { return written_ + buffer_.size(); }
+  // Marks the lines written from now on (the title lines) with a UTF-8 character.
+  void MarkLines(bool on) { mark_lines_ = on && g_utf8; }
 
  private:
   std::FILE* out_;
+  std::string_view line_end_;
+  bool mark_lines_ = false;
   std::string buffer_;
   std::uint64_t written_ = 0;
 };
@@ -113,7 +133,8 @@ void Wrapped(Writer& out, std::string_view head, std::string_view indent, std::s
 }
 
 std::string Author(Random& random, char between) {
-  std::string name = kSurnames[random.Below(16)];
+  std::uint32_t which = random.Below(16);
+  std::string name = g_utf8 ? kUtf8Surnames[which] : kSurnames[which];
   name += between;
   name += static_cast<char>('A' + random.Below(26));
   if (random.Below(2)) name += static_cast<char>('A' + random.Below(26));
@@ -130,7 +151,9 @@ void Medline(Writer& out, Random& random, std::uint32_t n) {
   out.Line("IS  - 1367-4803 (Print)");
   out.Line("VI  - 22");
   out.Line("DP  - 2006 Mar 1");
+  out.MarkLines(true);
   Wrapped(out, "TI  - ", "      ", Sentence(random, 8 + static_cast<int>(random.Below(14))), 80);
+  out.MarkLines(false);
   out.Line("PG  - 616-7");
   std::string abstract;
   int sentences = 6 + static_cast<int>(random.Below(8));
@@ -185,7 +208,9 @@ void AbiInform(Writer& out, Random& random) {
     authors += Author(random, ',');
   }
   out.Line("Authors:  " + authors);
+  out.MarkLines(true);
   out.Line("Title:    " + Sentence(random, 5 + static_cast<int>(random.Below(10))));
+  out.MarkLines(false);
   char buffer[160];
   std::snprintf(buffer, sizeof buffer,
                 "Journal:  %s  Vol: %u  Iss: %u  Date: Spring 1991  pp: %u-%u",
@@ -203,7 +228,9 @@ void Eric(Writer& out, Random& random, std::uint32_t n) {
   std::snprintf(buffer, sizeof buffer, "AN: EJ%06u", n % 1000000);
   out.Line(buffer);
   out.Line("AU: " + Author(random, ',') + "; " + Author(random, ','));
+  out.MarkLines(true);
   out.Line("TI: " + Sentence(random, 6 + static_cast<int>(random.Below(20))));
+  out.MarkLines(false);
   std::snprintf(buffer, sizeof buffer, "JN: %s; v%u n%u p%u-%u %u", kJournals[random.Below(8)],
                 1 + random.Below(40), 1 + random.Below(12), 1 + random.Below(100),
                 100 + random.Below(100), 1980 + random.Below(20));
@@ -223,7 +250,9 @@ void Eric(Writer& out, Random& random, std::uint32_t n) {
 }
 
 void PsychInfo(Writer& out, Random& random) {
+  out.MarkLines(true);
   out.Line("TI: " + Sentence(random, 6 + static_cast<int>(random.Below(20))));
+  out.MarkLines(false);
   out.Line("AU: " + Author(random, ','));
   out.Line("AU: " + Author(random, ','));
   char buffer[160];
@@ -246,10 +275,17 @@ void PsychInfo(Writer& out, Random& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: gen_download TYPE SIZE_MB OUTPUT\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: gen_download TYPE SIZE_MB OUTPUT [crlf|lf|utf8|utf8-lf]\n");
     return 2;
   }
+  const std::string variant = argc == 5 ? argv[4] : "crlf";
+  if (variant != "crlf" && variant != "lf" && variant != "utf8" && variant != "utf8-lf") {
+    std::fprintf(stderr, "gen_download: unknown variant %s\n", variant.c_str());
+    return 2;
+  }
+  g_utf8 = variant == "utf8" || variant == "utf8-lf";
+  const bool lf = variant == "lf" || variant == "utf8-lf";
   std::string type = argv[1];
   std::uint64_t target = std::strtoull(argv[2], nullptr, 10) << 20;
   if (type != "MEDLINE" && type != "ABI-INFORM" && type != "ERIC" && type != "PSYCHINFO") {
@@ -261,7 +297,7 @@ int main(int argc, char** argv) {
     std::perror(argv[3]);
     return 1;
   }
-  Writer out(file);
+  Writer out(file, lf ? "\n" : "\r\n");
   Random random;
   std::uint32_t records = 0;
   while (out.written() < target) {

@@ -1,7 +1,8 @@
 // zelkconv_bench TYPE INPUT OUTPUT [SUBJECT]
 // Converts INPUT (a download of layout TYPE) into the ZEX file OUTPUT with the conversion
-// code zelkconv runs, without its screens, and prints lines, records, seconds, MB/s (input
-// megabytes, 10^6 bytes, per second) and the peak memory of the process.
+// code zelkconv runs, without its screens, and prints lines, records, characters changed to
+// fit the PC set, seconds, MB/s (input megabytes, 10^6 bytes, per second) and the peak memory
+// of the process.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("zelkconv_bench %s: lines %d records %u seconds %.3f MB/s %.1f max_rss_kb %ld\n",
-                argv[1], result.line_count, result.records_written, seconds,
+    std::printf(
+        "zelkconv_bench %s: lines %d records %u changed %llu seconds %.3f MB/s %.1f "
+        "max_rss_kb %ld\n",
+        argv[1], result.line_count, result.records_written,
+        static_cast<unsigned long long>(result.characters_changed), seconds,
                 seconds > 0 ? bytes / 1e6 / seconds : 0.0, usage.ru_maxrss);
   } catch (const zelk::RuntimeError& error) {
     std::fprintf(stderr, "%s\n", zelk::RuntimeErrorLine(error).c_str());

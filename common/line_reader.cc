@@ -1,83 +1,202 @@
 #include "common/line_reader.h"
 
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "common/program_exit.h"
 
 namespace zelk {
 namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsSpecial(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || c == static_cast<char>(LineReader::kCtrlZ);
+}
+
+// The first Ctrl-Z or byte of 128 or more in [p, end), or end. One pass over each window of a
+// download: it must cost little beside the line search itself.
+const char* FindSpecialPlain(const char* p, const char* end) {
+  while (p < end && !IsSpecial(*p)) ++p;
+  return p;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) const char* FindSpecialAvx2(const char* p, const char* end) {
+  const __m256i ctrl_z = _mm256_set1_epi8(static_cast<char>(LineReader::kCtrlZ));
+  while (end - p >= 64) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    // A byte of 128 or more has its top bit set; a Ctrl-Z compares equal.
+    __m256i marks = _mm256_or_si256(
+        _mm256_or_si256(a, b),
+        _mm256_or_si256(_mm256_cmpeq_epi8(a, ctrl_z), _mm256_cmpeq_epi8(b, ctrl_z)));
+    if (_mm256_movemask_epi8(marks) != 0) break;
+    p += 64;
+  }
+  return FindSpecialPlain(p, end);
+}
+
+const char* FindSpecialSse2(const char* p, const char* end) {
+  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(LineReader::kCtrlZ));
+  while (end - p >= 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    __m128i marks = _mm_or_si128(
+        _mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, ctrl_z), _mm_cmpeq_epi8(b, ctrl_z)));
+    if (_mm_movemask_epi8(marks) != 0) break;
+    p += 32;
+  }
+  return FindSpecialPlain(p, end);
+}
+
+const char* FindSpecial(const char* p, const char* end) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? FindSpecialAvx2(p, end) : FindSpecialSse2(p, end);
+}
+#else
+const char* FindSpecial(const char* p, const char* end) { return FindSpecialPlain(p, end); }
+#endif
 
 }  // namespace
 
-const char* LineReader::ScanCtrlZ(const char* from) {
+void LineReader::Restart() {
+  started_ = false;
+  kind_ = LineEnds::kUndecided;
+  ForgetScans();
+}
+
+void LineReader::ResumeWithin(LineEnds kind) {
+  started_ = true;
+  kind_ = kind;
+  ForgetScans();
+}
+
+void LineReader::Start(int* error) {
+  int failure = 0;
+  bool whole = file_.TryGather(3, &failure);
+  if (failure != 0) {
+    if (error == nullptr) throw RuntimeError(failure, "reading " + file_.name());
+    *error = failure;
+    return;
+  }
+  started_ = true;
+  if (whole && std::memcmp(file_.Data(), kByteOrderMark, 3) == 0) file_.Consume(3);
+}
+
+const char* LineReader::ScanSpecial(const char* from) {
   const char* end = file_.Data() + file_.Available();
-  scanned_fill_ = file_.FillCount();
-  first_ctrl_z_ = static_cast<const char*>(
-      std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from)));
-  return first_ctrl_z_;
+  special_fill_ = file_.FillCount();
+  special_ = FindSpecial(from, end);
+  return special_;
 }
 
 std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool* took_any,
                              int* error) {
   std::size_t kept = 0;
+  bool high = false;        // the line holds a byte of 128 or more: it may be UTF-8
+  bool pending_cr = false;  // Unix file: a CR ended the window; an LF after it ends the line
   *ended = false;
   *took_any = false;
-  for (;;) {
-    if (file_.Available() == 0) {
-      bool more = error != nullptr ? file_.TryFill(error) : file_.Fill();
-      if (!more) return kept;  // end of file (or a failure reported through *error)
+
+  auto append = [&](const char* bytes, std::size_t n) {
+    if (n == 0) return;
+    *took_any = true;
+    if (!high && FindHighByte(bytes, bytes + n) != bytes + n) {
+      high = true;
+      if (converted_capacity_ < capacity) {
+        converted_.reset(new char[capacity]);
+        converted_capacity_ = capacity;
+      }
+      utf8_.Start(converted_.get(), capacity);
+      // The line so far is ASCII, and kept whole unless it is past the cut already.
+      utf8_.Feed(out, kept);
     }
+    if (high) utf8_.Feed(bytes, n);
+    if (kept < capacity) {
+      std::size_t take = n < capacity - kept ? n : capacity - kept;
+      std::memcpy(out + kept, bytes, take);
+      kept += take;
+    }
+  };
+
+  for (;;) {
+    if (file_.Available() == 0 && !More(error)) break;  // end of file, or a failure
     const char* data = file_.Data();
     std::size_t available = file_.Available();
-    const char* cr = static_cast<const char*>(std::memchr(data, kCR, available));
-    std::size_t span = cr != nullptr ? static_cast<std::size_t>(cr - data) : available;
-    const char* ctrl_z = CtrlZFrom(data);
-    bool text_ends = ctrl_z != nullptr && ctrl_z < data + span;
-    if (text_ends) span = static_cast<std::size_t>(ctrl_z - data);
-    if (span > 0) *took_any = true;
-    if (kept < capacity) {
-      std::size_t n = span < capacity - kept ? span : capacity - kept;
-      std::memcpy(out + kept, data, n);
-      kept += n;
+    if (pending_cr) {
+      pending_cr = false;
+      if (data[0] == kLF) {
+        file_.Consume(1);
+        *ended = true;
+        *took_any = true;
+        break;
+      }
+      append("\r", 1);
     }
-    if (text_ends) {
+    // The line end this file's kind looks for; until the kind is known, the first of both.
+    const char* stop;
+    if (kind_ == LineEnds::kDos) {
+      stop = static_cast<const char*>(std::memchr(data, kCR, available));
+    } else if (kind_ == LineEnds::kUnix) {
+      stop = static_cast<const char*>(std::memchr(data, kLF, available));
+    } else {
+      const char* cr = static_cast<const char*>(std::memchr(data, kCR, available));
+      std::size_t lf_room = cr != nullptr ? static_cast<std::size_t>(cr - data) : available;
+      const char* lf = static_cast<const char*>(std::memchr(data, kLF, lf_room));
+      stop = lf != nullptr ? lf : cr;
+    }
+    std::size_t span = stop != nullptr ? static_cast<std::size_t>(stop - data) : available;
+    // Only the line's own bytes are searched: this path runs once per refill at least.
+    const char* ctrl_z = static_cast<const char*>(std::memchr(data, kCtrlZ, span));
+    if (ctrl_z != nullptr) {
+      span = static_cast<std::size_t>(ctrl_z - data);
+      append(data, span);
       file_.Consume(span);  // the Ctrl-Z stays unread, so the input stays at its end
-      return kept;
+      break;
     }
-    if (cr == nullptr) {
+    if (stop == nullptr) {
+      if (kind_ == LineEnds::kUnix && data[span - 1] == kCR) {
+        // The CR may be the first half of a CR LF split by the refill.
+        append(data, span - 1);
+        pending_cr = true;
+      } else {
+        append(data, span);
+      }
       file_.Consume(span);
       continue;
     }
-    file_.Consume(span + 1);
+    if (kind_ == LineEnds::kUndecided) kind_ = *stop == kLF ? LineEnds::kUnix : LineEnds::kDos;
     *ended = true;
     *took_any = true;
-    // An LF right after the CR belongs to the line end, even across a buffer refill.
-    if (file_.Available() == 0) {
-      bool more = error != nullptr ? file_.TryFill(error) : file_.Fill();
-      if (!more) return kept;
+    if (kind_ == LineEnds::kUnix) {
+      append(data, span > 0 && data[span - 1] == kCR ? span - 1 : span);
+      file_.Consume(span + 1);
+      break;
     }
+    append(data, span);
+    file_.Consume(span + 1);
+    // An LF right after the CR belongs to the line end, even across a buffer refill.
+    if (file_.Available() == 0 && !More(error)) break;
     if (*file_.Data() == kLF) file_.Consume(1);
-    return kept;
+    break;
   }
+  // A CR that the end of the text follows is an ordinary byte of the line.
+  if (pending_cr) append("\r", 1);
+  if (high && utf8_.WellFormed()) {
+    std::memcpy(out, converted_.get(), utf8_.size());
+    kept = utf8_.size();
+    changed_ += utf8_.replaced();
+  }
+  return kept;
 }
 
-std::string_view LineReader::ReadLine(char (&scratch)[Str255::kCapacity]) {
-  // The common case: the whole line and the byte after its CR are in the window, with no
-  // Ctrl-Z before the CR. The line is then viewed where it lies.
-  const char* data = file_.Data();
-  std::size_t available = file_.Available();
-  const char* cr = available > 0
-                       ? static_cast<const char*>(std::memchr(data, kCR, available))
-                       : nullptr;
-  if (cr != nullptr && cr + 1 < data + available) {
-    const char* ctrl_z = CtrlZFrom(data);
-    if (ctrl_z == nullptr || ctrl_z > cr) {
-      std::size_t span = static_cast<std::size_t>(cr - data);
-      file_.Consume(span + 1 + (cr[1] == kLF ? 1 : 0));
-      return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
-    }
-  }
+std::string_view LineReader::ReadLineSlow(char (&scratch)[Str255::kCapacity]) {
+  if (!started_) Start();
   bool ended = false;
   bool took_any = false;
   std::size_t kept = Take(scratch, sizeof scratch, &ended, &took_any, nullptr);
@@ -91,9 +210,13 @@ void LineReader::ReadLine(Str255& line) {
 }
 
 bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {
+  int error = 0;
+  if (!started_) {
+    Start(&error);
+    if (error != 0) return false;
+  }
   bool ended = false;
   bool took_any = false;
-  int error = 0;
   std::size_t kept = Take(buffer, capacity, &ended, &took_any, &error);
   if (error != 0) return false;
   if (!ended && !took_any) return false;

@@ -3,31 +3,55 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "common/utf8_to_cp437.h"
 
 namespace zelk {
 
-// Reads DOS text lines from an InputFile:
-//   - a CR ends a line; an LF directly after it belongs to the line end;
-//   - an LF anywhere else is an ordinary byte of the line;
+// Reads text lines from an InputFile, DOS files and Linux ones alike:
+//   - the three bytes EF BB BF (a byte-order mark) at the very start of the file are dropped;
+//   - the first line end decides the file's kind. An LF before any CR makes it a Unix text
+//     file: every LF ends a line and a CR directly before the LF belongs to the line end (a CR
+//     anywhere else is an ordinary byte). Otherwise it is a DOS file: a CR ends a line, an LF
+//     directly after it belongs to the line end, and an LF anywhere else is an ordinary byte;
 //   - a Ctrl-Z (1A hex) ends the text: the bytes before it on its line still form that line,
 //     nothing after it is ever read;
-//   - a line is cut after its 255th byte; the rest of it and its line end are skipped;
-//   - the end of the file also ends the last line (a CR as the very last byte ends the last
-//     line; no empty line follows it).
-// Bytes are not converted. Read failures throw RuntimeError "reading NAME" (see InputFile),
-// except in ReadLongLine.
+//   - a line that holds a byte of 128 or more and is well-formed UTF-8 as a whole (all its
+//     bytes up to its line end) is put into the PC character set first (Utf8ToCp437); every
+//     other line is taken byte for byte;
+//   - a line is then cut after its 255th byte; the rest of it and its line end are skipped;
+//   - the end of the file also ends the last line (a line end as the very last bytes ends the
+//     last line; no empty line follows it).
+// Read failures throw RuntimeError "reading NAME" (see InputFile), except in ReadLongLine.
 class LineReader {
  public:
   static constexpr unsigned char kCtrlZ = 0x1A;
+  enum class LineEnds { kUndecided, kDos, kUnix };
 
   explicit LineReader(InputFile& file) : file_(file) {}
 
+  // Reads the file from its start again (after it was opened anew): the byte-order mark is
+  // looked for and the kind of the file decided again. The count of changed characters stays.
+  void Restart();
+  // Reads on from the file's current position, which must be the start of a line of a file
+  // of the given kind (a position the viewer remembered).
+  void ResumeWithin(LineEnds kind);
+  // The kind the file was found to be; kUndecided until its first line end was read.
+  LineEnds line_ends() const { return kind_; }
+
+  // The characters of UTF-8 lines that were replaced to fit the PC set (by a table text, a
+  // decomposition or "?"), counted over the kept part of every line read.
+  std::uint64_t characters_changed() const { return changed_; }
+  void ResetCharactersChanged() { changed_ = 0; }
+
   // True when no byte remains or the next byte is Ctrl-Z.
   bool AtEnd() {
+    if (!started_) Start();
     int next = file_.Peek();
     return next < 0 || next == kCtrlZ;
   }
@@ -37,9 +61,33 @@ class LineReader {
   void ReadLine(Str255& line);
 
   // As ReadLine, but the line is returned as a view: of the file's own buffer when the line
-  // lies whole in it (no copy), else of `scratch`, where its bytes are gathered. The view is
-  // valid until the next read from the file.
-  std::string_view ReadLine(char (&scratch)[Str255::kCapacity]);
+  // lies whole in it and is taken byte for byte (no copy), else of `scratch`, where its bytes
+  // are gathered. The view is valid until the next read from the file.
+  std::string_view ReadLine(char (&scratch)[Str255::kCapacity]) {
+    // The common case, inline: the kind of the file is known, the whole line and its line
+    // end are in the window, and no Ctrl-Z and no byte of 128 or more comes before the line
+    // end. The line is then viewed where it lies.
+    const char* data = file_.Data();
+    const std::size_t available = file_.Available();
+    if (kind_ == LineEnds::kDos) {
+      const char* cr = static_cast<const char*>(std::memchr(data, '\r', available));
+      // The byte after the CR must be in the window too: an LF there belongs to the line end.
+      if (cr != nullptr && cr + 1 < data + available && SpecialFrom(data) > cr) {
+        const std::size_t span = static_cast<std::size_t>(cr - data);
+        file_.Consume(span + 1 + (cr[1] == '\n' ? 1 : 0));
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
+      }
+    } else if (kind_ == LineEnds::kUnix) {
+      const char* lf = static_cast<const char*>(std::memchr(data, '\n', available));
+      if (lf != nullptr && SpecialFrom(data) > lf) {
+        std::size_t span = static_cast<std::size_t>(lf - data);
+        file_.Consume(span + 1);
+        if (span > 0 && lf[-1] == '\r') --span;
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
+      }
+    }
+    return ReadLineSlow(scratch);
+  }
 
   // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
   // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
@@ -48,25 +96,41 @@ class LineReader {
   bool ReadLongLine(char* buffer, std::size_t capacity);
 
  private:
+  // ReadLine for every other case: the first line, a line across a refill, a line with a
+  // Ctrl-Z or a byte of 128 or more.
+  std::string_view ReadLineSlow(char (&scratch)[Str255::kCapacity]);
+
+  // Drops the byte-order mark. A read failure gives *error != 0 when `error` is given, and
+  // throws otherwise.
+  void Start(int* error = nullptr);
+
   // Takes bytes up to the line end into out[0 .. capacity), returning how many were kept.
-  // Sets *ended when the line ended at CR (false: end of text). A read failure gives
+  // Sets *ended when a line end ended the line (false: end of text). A read failure gives
   // *error != 0 when `error` is given, and throws otherwise.
   std::size_t Take(char* out, std::size_t capacity, bool* ended, bool* took_any, int* error);
+  bool More(int* error) { return error != nullptr ? file_.TryFill(error) : file_.Fill(); }
 
-  // The first Ctrl-Z in the file's window at or after `from`, or nullptr. The window is
-  // searched once per fill, not once per line.
-  const char* CtrlZFrom(const char* from) {
-    if (scanned_fill_ == file_.FillCount() &&
-        (first_ctrl_z_ == nullptr || first_ctrl_z_ >= from)) {
-      return first_ctrl_z_;
-    }
-    return ScanCtrlZ(from);
+  // The first byte in the window at or after `from` that the quick path must not pass: a
+  // Ctrl-Z or a byte of 128 or more; the window's end when there is none. Searched again only
+  // after the read position has passed the one found, so that lines of plain ASCII cost one
+  // comparison here.
+  const char* SpecialFrom(const char* from) {
+    if (special_fill_ == file_.FillCount() && special_ >= from) return special_;
+    return ScanSpecial(from);
   }
-  const char* ScanCtrlZ(const char* from);
+  const char* ScanSpecial(const char* from);
+
+  void ForgetScans() { special_fill_ = ~std::uint64_t{0}; }
 
   InputFile& file_;
-  std::uint64_t scanned_fill_ = ~std::uint64_t{0};
-  const char* first_ctrl_z_ = nullptr;
+  bool started_ = false;
+  LineEnds kind_ = LineEnds::kUndecided;
+  std::uint64_t changed_ = 0;
+  std::uint64_t special_fill_ = ~std::uint64_t{0};
+  const char* special_ = nullptr;
+  Utf8ToCp437 utf8_;
+  std::unique_ptr<char[]> converted_;  // where a UTF-8 line's PC text is put together
+  std::size_t converted_capacity_ = 0;
 };
 
 }  // namespace zelk

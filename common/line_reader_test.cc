@@ -59,7 +59,7 @@ TEST_F(LineReaderTest, LineEndsTable) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
-      {"a\n\nb\r\n", {"a\n\nb"}},           // a lone LF is data
+      {"a\rb\n\nc\r\n", {"a", "b\n\nc"}},  // a lone LF in a CR file is data
       {"a\r\n\nb\r\n", {"a", "\nb"}},       // only one LF belongs to the CR
       {"last", {"last"}},                   // no line end at the end of the file
       {"a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},  // Ctrl-Z ends the text mid-line
@@ -203,6 +203,116 @@ TEST_F(LineReaderTest, CtrlZInALaterBufferEndsTheText) {
   expected.push_back("cut");
   Open(input);
   EXPECT_EQ(AllLines(), expected);
+}
+
+}  // namespace
+}  // namespace zelk
+
+namespace zelk {
+namespace {
+
+std::size_t g_read_piece = 0;
+
+// Hands over at most g_read_piece bytes per read, as a pipe may.
+ssize_t PieceRead(int fd, void* buffer, std::size_t count) {
+  return ::read(fd, buffer, g_read_piece < count ? g_read_piece : count);
+}
+
+// Every line-end and encoding case, read whole and in pieces of 1 to 7 and 32 bytes (which
+// split CR LF pairs, byte-order marks and UTF-8 sequences across reads).
+TEST_F(LineReaderTest, LinuxFilesTableInPieces) {
+  std::string e200;  // 200 é: 400 bytes, 200 characters
+  for (int i = 0; i < 200; ++i) e200 += "\xC3\xA9";
+  std::string e150;  // 150 é: a 300-byte UTF-8 line, all 150 characters kept
+  for (int i = 0; i < 150; ++i) e150 += "\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string input;
+    Lines lines;
+    std::uint64_t changed;
+  } cases[] = {
+      {"CR", "a\rb\r", {"a", "b"}, 0},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}, 0},
+      {"LF", "a\nb\n", {"a", "b"}, 0},
+      {"LF with a CR before it", "a\nb\r\nc\r\n", {"a", "b", "c"}, 0},
+      {"LF CR: the CR starts the next line", "a\n\rb\n", {"a", "\rb"}, 0},
+      {"first line end LF: a lone CR later is data", "a\nb\rc\nd", {"a", "b\rc", "d"}, 0},
+      {"first line end CR: a lone LF later is data", "a\rb\nc\rd", {"a", "b\nc", "d"}, 0},
+      {"CR CR LF in a Unix file", "a\nb\r\r\n", {"a", "b\r"}, 0},
+      {"a CR as the last byte of a Unix file", "a\nb\r", {"a", "b\r"}, 0},
+      {"Ctrl-Z in a Unix file", "a\nb\x1A" "c\nd\n", {"a", "b"}, 0},
+      {"Ctrl-Z after a CR in a Unix file", "a\nb\r\x1A\n", {"a", "b\r"}, 0},
+      {"byte-order mark dropped", "\xEF\xBB\xBF" "a\nb\n", {"a", "b"}, 0},
+      {"byte-order mark of a DOS file", "\xEF\xBB\xBF" "a\r\nb\r\n", {"a", "b"}, 0},
+      {"only a byte-order mark", "\xEF\xBB\xBF", {}, 0},
+      {"half a byte-order mark is text", "\xEF\xBB" "a\n", {"\xEF\xBB" "a"}, 0},
+      {"UTF-8 in a Unix file", "Pe\xC3\xB1" "alver\nAl\xE2\x80\x94" "B\n",
+       {"Pe\xA4" "alver", "Al--B"}, 1},
+      {"UTF-8 in a DOS file", "Kami\xC5\x84ska\r\n", {"Kaminska"}, 1},
+      {"a 300-byte UTF-8 line", e150 + "\n", {std::string(150, '\x82')}, 0},
+      {"400 bytes of UTF-8 are 200 characters", e200 + "x\n", {std::string(200, '\x82') + "x"}, 0},
+      {"a broken line stays bytes, cut at 255", e200 + "\xC3\n" + "ok\n",
+       {e200.substr(0, 255), "ok"}, 0},
+      {"PC text stays", "M\x81ller\n", {"M\x81ller"}, 0},
+      {"the cut counts only what is kept",
+       std::string(254, 'a') + "\xC3\xB8\xC3\xB8\xC3\xB8\n",
+       {std::string(254, 'a') + "o"}, 1},
+  };
+  for (std::size_t piece : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 32u}) {
+    for (const Case& c : cases) {
+      Open(c.input);
+      g_read_piece = piece;
+      FileOps ops = PosixFileOps();
+      if (piece > 0) ops.read = PieceRead;
+      ScopedFileOps pieces(ops);
+      LineReader reader(file_);
+      Lines lines;
+      Str255 line;
+      while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        lines.push_back(line.str());
+      }
+      EXPECT_EQ(lines, c.lines) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(reader.characters_changed(), c.changed) << c.what << ", pieces of " << piece;
+      file_.Close();
+    }
+  }
+}
+
+TEST_F(LineReaderTest, LongLineReadFollowsTheSameRules) {
+  std::string utf8_abstract;  // 1500 ü: 3000 bytes, of which 1024 characters are kept
+  for (int i = 0; i < 1500; ++i) utf8_abstract += "\xC3\xBC";
+  Open("\xEF\xBB\xBFTI  - t\nAB  - " + utf8_abstract + "\r\nnext\r\rlast");
+  LineReader reader(file_);
+  Str255 line;
+  reader.ReadLine(line);
+  EXPECT_EQ(line.str(), "TI  - t");
+  EXPECT_EQ(reader.line_ends(), LineReader::LineEnds::kUnix);
+  std::vector<char> buffer(1025, '#');
+  ASSERT_TRUE(reader.ReadLongLine(buffer.data(), 1024));
+  EXPECT_EQ(std::string(buffer.data()), "AB  - " + std::string(1018, '\x81'));
+  ASSERT_TRUE(reader.ReadLongLine(buffer.data(), 1024));
+  EXPECT_EQ(std::string(buffer.data()), "next\r\rlast");  // CRs are data in a Unix file
+  EXPECT_FALSE(reader.ReadLongLine(buffer.data(), 1024));
+  EXPECT_EQ(reader.characters_changed(), 0u);
+}
+
+TEST_F(LineReaderTest, RestartDecidesAgainForTheNextFile) {
+  LineReader reader(file_);
+  Str255 line;
+  Open("a\nb\rc\n");
+  reader.Restart();
+  reader.ReadLine(line);
+  reader.ReadLine(line);
+  EXPECT_EQ(line.str(), "b\rc");
+  file_.Close();
+  Open("\xEF\xBB\xBF" "a\rb\nc\r");
+  reader.Restart();
+  reader.ReadLine(line);
+  EXPECT_EQ(line.str(), "a");
+  reader.ReadLine(line);
+  EXPECT_EQ(line.str(), "b\nc");
+  EXPECT_EQ(reader.line_ends(), LineReader::LineEnds::kDos);
 }
 
 }  // namespace

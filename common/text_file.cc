@@ -161,6 +161,7 @@ bool InputFile::TryFill(int* error) {
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       ++fill_count_;
+      bytes_read_ += static_cast<std::uint64_t>(got);
       return true;
     }
     if (got == 0) {
@@ -179,6 +180,53 @@ bool InputFile::Fill() {
   bool more = TryFill(&error);
   if (error != 0) throw RuntimeError(error, "reading " + name_);
   return more;
+}
+
+bool InputFile::TryGather(std::size_t count, int* error) {
+  *error = 0;
+  if (count > kBufferSize) count = kBufferSize;
+  while (end_ - pos_ < count) {
+    if (fd_ < 0 || at_eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    ssize_t got = current_ops.read(fd_, buffer_.get() + end_, kBufferSize - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      ++fill_count_;
+      bytes_read_ += static_cast<std::uint64_t>(got);
+    } else if (got == 0) {
+      at_eof_ = true;
+    } else if (errno != EINTR) {
+      *error = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::int64_t InputFile::Offset() const {
+  if (fd_ < 0) return -1;
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return static_cast<std::int64_t>(at) - static_cast<std::int64_t>(end_ - pos_);
+}
+
+bool InputFile::SeekTo(std::int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return false;
+  std::int64_t window_start = static_cast<std::int64_t>(at) - static_cast<std::int64_t>(end_);
+  if (offset >= window_start && offset <= static_cast<std::int64_t>(at)) {
+    pos_ = static_cast<std::size_t>(offset - window_start);
+    return true;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  pos_ = end_ = 0;
+  at_eof_ = false;
+  return true;
 }
 
 // ---- OutputFile ----

@@ -107,9 +107,24 @@ class InputFile {
   // (*error is 0 otherwise).
   bool TryFill(int* error);
 
+  // Makes the window hold at least `count` bytes (count <= kBufferSize) by moving its unread
+  // bytes to the buffer's start and reading more. Returns false when the file ends first (the
+  // window then holds what is left). A read failure gives false and its errno in *error (0
+  // otherwise). The window's bytes may move: views into it are then stale.
+  bool TryGather(std::size_t count, int* error);
+
+  // The offset in the file of the read position (the window's first byte), or -1 when it
+  // cannot be told (no file open, or a file that cannot seek).
+  std::int64_t Offset() const;
+  // Goes on reading at `offset`: a position inside the window just moves the window's start,
+  // any other is sought to and the window emptied. False when the file cannot seek there.
+  bool SeekTo(std::int64_t offset);
+
   // Counts the reads that brought bytes into the buffer: the window's bytes change only when
   // this changes.
   std::uint64_t FillCount() const { return fill_count_; }
+  // The bytes those reads brought, over the object's life.
+  std::uint64_t BytesRead() const { return bytes_read_; }
 
   // The byte at the read position, or -1 at the end of the file. Throws as Fill().
   int Peek() {
@@ -126,6 +141,7 @@ class InputFile {
   std::size_t end_ = 0;
   std::uint64_t fill_count_ = 0;
   bool waited_ = true;  // the last read waited (see FileWaitHooks)
+  std::uint64_t bytes_read_ = 0;
 };
 
 // A file written from its start (created, or emptied when it exists), through a buffer of

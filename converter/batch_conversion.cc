@@ -11,6 +11,7 @@
 #include "common/cp437_case.h"
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/utf8_to_cp437.h"
 #include "converter/conversion_state.h"
 #include "converter/force_extension.h"
 #include "converter/form_editor.h"
@@ -120,9 +121,10 @@ std::vector<std::string> BatchReportLines(const BatchConversion& job,
       "New ZELK import file: " + job.output,
       "Records written to import file: " + std::to_string(result.records_written),
   };
-  // CHARACTERS-CHANGED: the final report's "Characters changed to fit the PC set: N" line
-  // goes here, after the records line, once the conversion state counts the replaced
-  // characters.
+  if (result.characters_changed > 0) {
+    lines.push_back(std::string(kCharactersChangedLabel) +
+                    std::to_string(result.characters_changed));
+  }
   return lines;
 }
 

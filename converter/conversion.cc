@@ -9,6 +9,7 @@ void OpenConversionFiles(const std::string& input_name, const std::string& outpu
                          FileKind input_kind) {
   ConversionState& state = TheConversion();
   state.input.Open(input_name, input_kind);
+  state.reader.Restart();
   state.output.Create(output_name);
 }
 
@@ -19,6 +20,7 @@ void StartConversion(std::string_view subject) {
   state.RecordCount = 0;
   state.LineCount = 0;
   state.EndLabelSeen = false;
+  state.reader.ResetCharactersChanged();
 }
 
 ConversionResult RunConversion(std::string_view input_type, ProgressSink& progress) {

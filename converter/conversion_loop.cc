@@ -57,7 +57,7 @@ ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSi
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();
-  return {state.LineCount, state.RecordCount};
+  return {state.LineCount, state.RecordCount, state.reader.characters_changed()};
 }
 
 }  // namespace zelk::converter

@@ -71,9 +71,9 @@ TEST(ConversionLoopTest, CtrlZEndsTheConversion) {
 }
 
 TEST(ConversionLoopTest, LineEndsAsInDosTextFiles) {
-  // CR alone ends a line, a lone LF is data, a final CR ends the last line.
-  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith\nJ\rTI  - Title\r");
-  EXPECT_EQ(zex, (Lines{"**", "A1: Smith\nJ", "T1: Title", "**"}));
+  // CR alone ends a line, a lone LF after the first CR is data, a final CR ends the last line.
+  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith J\rTI  - Title\nmore\r");
+  EXPECT_EQ(zex, (Lines{"**", "A1: Smith J", "T1: Title\nmore", "**"}));
 }
 
 TEST(ConversionLoopTest, ALongLineCountsOnceAndIsCutAt255) {

@@ -1,7 +1,7 @@
 #include "converter/final_report.h"
 
 #include "common/console.h"
-#include "common/cp437_case.h"
+#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
 #include "converter/front_end_state.h"
 
@@ -17,6 +17,8 @@ std::string Padded(std::string_view left, int column, std::string_view right) {
   return line;
 }
 
+constexpr std::size_t kRecordsRowIndex = 12;
+
 }  // namespace
 
 std::string QuitLine() { return Padded("ZELKCONV 2.0", 34, kMakerNotice); }
@@ -25,7 +27,7 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
   const std::string rule(78, '\xCD');
   std::string subject = facts.subject.empty() ? std::string("None.") : std::string(facts.subject);
   int notice_column = 78 - static_cast<int>(kMakerNotice.size()) + 1;
-  return {
+  std::vector<std::string> lines = {
       rule,
       Padded("ZELKCONV \xB3\xB3 Final Report", notice_column, kMakerNotice),
       rule,
@@ -36,8 +38,8 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
       "                 Input file type: " + std::string(facts.input_type),
       " Lines processed from input file: " + std::to_string(facts.line_count),
       "    Subject field in each record: " + subject,
-      "                   Original file: " + UpperCp437(facts.input_file_name),
-      "            New ZELK import file: " + UpperCp437(facts.output_file_name),
+      "                   Original file: " + Cp437FromUtf8(facts.input_file_name),
+      "            New ZELK import file: " + Cp437FromUtf8(facts.output_file_name),
       "  Records written to import file: " + std::to_string(facts.records_written),
       "",
       "",
@@ -46,6 +48,12 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
       "you'll need the utility program ZELKLOAD.EXE to import any ZEX file.",
       "",
   };
+  if (facts.characters_changed > 0) {
+    // The label is longer than the others' 34 columns: it starts the line.
+    lines.insert(lines.begin() + kRecordsRowIndex + 1,
+                 std::string(kCharactersChangedLabel) + std::to_string(facts.characters_changed));
+  }
+  return lines;
 }
 
 void ShowFinalReport(const ConversionResult& result) {
@@ -57,7 +65,8 @@ void ShowFinalReport(const ConversionResult& result) {
   if (state.SubjectText.empty()) state.SubjectText = "None.";
   FinalReportFacts facts{state.InputType.view(),      result.line_count,
                          state.SubjectText.view(),    state.InputFileName.view(),
-                         state.OutputFileName.view(), result.records_written};
+                         state.OutputFileName.view(), result.records_written,
+                         result.characters_changed};
   for (const std::string& line : FinalReportLines(facts)) con_write_line(line);
   con_cursor_normal();
   throw ProgramExit{0};

@@ -29,8 +29,8 @@ TEST(FinalReportTest, EveryLineExactly) {
       "                 Input file type: MEDLINE",
       " Lines processed from input file: 248",
       "    Subject field in each record: None.",
-      "                   Original file: /TMP/DL/PUBMED.TXT",
-      "            New ZELK import file: REPORT.ZEX",
+      "                   Original file: /tmp/dl/pubmed.txt",
+      "            New ZELK import file: report.ZEX",
       "  Records written to import file: 4",
       "",
       "",
@@ -48,7 +48,7 @@ TEST(FinalReportTest, SubjectZeroRecordsAndCp437Names) {
   FinalReportFacts facts{"ERIC", 0, "Reading", "/x/caf\x82.txt", "caf\x82.ZEX", 0};
   std::vector<std::string> lines = FinalReportLines(facts);
   EXPECT_EQ(lines[9], "    Subject field in each record: Reading");
-  EXPECT_EQ(lines[10], "                   Original file: /X/CAF\x90.TXT");
+  EXPECT_EQ(lines[10], "                   Original file: /x/caf\x82.txt");
   EXPECT_EQ(lines[12], "  Records written to import file: 0");
 }
 
@@ -85,6 +85,51 @@ TEST(FinalReportTest, ShowFinalReportClosesTheWindowsAndWritesTheReport) {
   EXPECT_EQ(scope.At(1, 1).attr, 0x07);  // cleared in the starting attribute
   EXPECT_EQ(scope.At(80, 25).ch, ' ');   // no background left
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
+}
+
+}  // namespace
+}  // namespace zelk::converter
+
+namespace zelk::converter {
+namespace {
+
+TEST(FinalReportTest, ChangedCharactersRowOnlyWhenThereAreAny) {
+  FinalReportFacts facts{"MEDLINE", 20, "", "/home/me/PubMed-set.nbib", "pubmed.ZEX", 2, 0};
+  std::vector<std::string> none = FinalReportLines(facts);
+  ASSERT_EQ(none.size(), 19u);
+  EXPECT_EQ(none[13], "");
+  facts.characters_changed = 15;
+  std::vector<std::string> some = FinalReportLines(facts);
+  ASSERT_EQ(some.size(), 20u);
+  EXPECT_EQ(some[12], "  Records written to import file: 2");
+  EXPECT_EQ(some[13], "Characters changed to fit the PC set: 15");
+  // The rest of the report is the same, one row lower.
+  some.erase(some.begin() + 13);
+  EXPECT_EQ(some, none);
+}
+
+TEST(FinalReportTest, NamesAsTypedAndUtf8NamesInThePcSet) {
+  FinalReportFacts facts{"MEDLINE", 1, "", "/home/me/M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.txt",
+                         "M\xC3\xBCller.ZEX", 0};
+  std::vector<std::string> lines = FinalReportLines(facts);
+  EXPECT_EQ(lines[10], "                   Original file: /home/me/M\x81ller \xA4 ?.txt");
+  EXPECT_EQ(lines[11], "            New ZELK import file: M\x81ller.ZEX");
+}
+
+TEST(FinalReportTest, ShowFinalReportWritesTheCountRow) {
+  testing::ConsoleTestScope scope(true, 0x07);
+  FrontEndState& state = TheFrontEnd();
+  state = FrontEndState{};
+  state.InputType = "MEDLINE";
+  state.InputFileName = "/data/PubMed-set.nbib";
+  state.OutputFileName = "PubMed.ZEX";
+  ConversionResult result{20, 2, 7};
+  EXPECT_THROW(ShowFinalReport(result), ProgramExit);
+  EXPECT_EQ(scope.Row(11).substr(0, 55),
+            "                   Original file: /data/PubMed-set.nbib");
+  EXPECT_EQ(scope.Row(12).substr(0, 44), "            New ZELK import file: PubMed.ZEX");
+  EXPECT_EQ(scope.Row(14).substr(0, 39), "Characters changed to fit the PC set: 7");
+  EXPECT_EQ(scope.Row(17).substr(0, 20), "Contents of ZEX file");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/program_exit.h"
+#include "common/utf8_to_cp437.h"
 #include "common/window_kit.h"
 #include "converter/file_viewer.h"
 #include "converter/final_report.h"
@@ -13,6 +14,7 @@
 #include "converter/front_end_state.h"
 #include "converter/menu_screen.h"
 #include "converter/pick_file.h"
+#include "uikit/file_masks.h"
 
 namespace zelk::converter {
 namespace {
@@ -74,7 +76,7 @@ void ChooseFiles() {
   CloseFrontEndWindow();  // the intro
   // The download is opened under its whole name; InputFileName keeps 255 characters of it
   // for the screens and the report.
-  const std::string chosen = PickFile("*.DOC *.TXT *.PRN *.OUT *.", " Select Input File ");
+  const std::string chosen = PickFile(uikit::kDownloadMasks, " Select Input File ");
   state.InputFileName = chosen;
   RestoreBottomRow();
   if (state.InputFileName.empty()) {
@@ -94,7 +96,7 @@ void ChooseFiles() {
   Str255 processed("[");
   processed += state.InputType;
   processed += "] File to be processed: ";
-  processed += state.InputFileName;
+  processed += Cp437FromUtf8(chosen);  // a UTF-8 name shown in the PC set
   win_write(2, 2, processed);
 
   AskOutputName();

@@ -177,11 +177,11 @@ TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
   EXPECT_EQ(Row(9).substr(0, 36),
             " Lines processed from input file: " + std::to_string(counts.line_count));
   EXPECT_EQ(Row(10).substr(0, 39), "    Subject field in each record: Heart");
+  // Names as typed and as found: never upper-cased.
   std::string path = temp_.Full("pubmed.txt");
-  for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string original = "                   Original file: " + path;
   EXPECT_EQ(Row(11).substr(0, original.size()), original);
-  EXPECT_EQ(Row(12).substr(0, 44), "            New ZELK import file: REPORT.ZEX");
+  EXPECT_EQ(Row(12).substr(0, 44), "            New ZELK import file: report.ZEX");
   EXPECT_EQ(Row(13).substr(0, 36), "  Records written to import file: 2 ");
   EXPECT_EQ(win_count(), 0);
 }

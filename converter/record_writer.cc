@@ -6,13 +6,24 @@
 namespace zelk::converter {
 namespace {
 
-void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim) {
+// `unix_text`: the download is a Unix text file, whose lines may hold a CR.
+void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim,
+                bool unix_text) {
   if (text.size() < 2) return;
   if (trim) text = TrimLeft(text);
   std::string_view label = zex::Info(field).label;
   std::size_t room = zex::kMaxLineLength - label.size();
   output.Write(label);
-  output.WriteLine(text.substr(0, room));
+  text = text.substr(0, room);
+  // A CR can be text only in a Unix download; written as it is, it would end the ZEX line
+  // for every reader. It is written as a blank.
+  if (!unix_text || text.find('\r') == std::string_view::npos) {
+    output.WriteLine(text);
+    return;
+  }
+  char bytes[zex::kMaxLineLength];
+  for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = text[i] == '\r' ? ' ' : text[i];
+  output.WriteLine(std::string_view(bytes, text.size()));
 }
 
 }  // namespace
@@ -24,23 +35,25 @@ bool HoldsMainText(const PendingRecord& record) {
 void WriteRecord(ConversionState& state) {
   PendingRecord& r = state.record;
   OutputFile& out = state.output;
+  const bool unix_text = state.reader.line_ends() == LineReader::LineEnds::kUnix;
   ++state.RecordCount;
   out.WriteLine(zex::kSeparator);
-  WriteField(out, zex::kA1, r.a1, true);
-  WriteField(out, zex::kA2, r.a2, true);
-  WriteField(out, zex::kT1, r.t1, false);
-  WriteField(out, zex::kT2, r.t2, false);
-  WriteField(out, zex::kT3, r.t3, false);
-  WriteField(out, zex::kPB, r.pb, false);
-  WriteField(out, zex::kP2, r.p2, false);
-  WriteField(out, zex::kCL, r.cl, false);
+  WriteField(out, zex::kA1, r.a1, true, unix_text);
+  WriteField(out, zex::kA2, r.a2, true, unix_text);
+  WriteField(out, zex::kT1, r.t1, false, unix_text);
+  WriteField(out, zex::kT2, r.t2, false, unix_text);
+  WriteField(out, zex::kT3, r.t3, false, unix_text);
+  WriteField(out, zex::kPB, r.pb, false, unix_text);
+  WriteField(out, zex::kP2, r.p2, false, unix_text);
+  WriteField(out, zex::kCL, r.cl, false, unix_text);
   if (!state.SubjectText.empty()) {
     out.Write(zex::Info(zex::kSU).label);
     out.WriteLine(state.SubjectText);
   }
-  WriteField(out, zex::kDE, r.de, true);
+  WriteField(out, zex::kDE, r.de, true, unix_text);
   for (std::size_t k = 0; k < r.notes.size(); ++k) {
-    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.notes[k], true);
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.notes[k], true,
+               unix_text);
   }
   ResetRecord(r);
 }

@@ -1,5 +1,6 @@
 // Whole downloads from the shared sample folder, converted and compared with the ZEX files
-// kept in converter/testdata/LAYOUT (checked by hand against the conversion rules).
+// kept in converter/testdata/LAYOUT (checked by hand against the conversion rules), both in
+// their CR LF form and as they were saved.
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,16 @@ TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
       ADD_FAILURE() << "sample missing: " << input;
       continue;
     }
-    std::string dos = ToDos(Slurp(input));
+    const std::string as_saved = Slurp(input);
+    std::string dos = ToDos(as_saved);
     ConversionResult result{};
     std::string zex = ConvertBytes(dos, layout.type, "", &result);
     EXPECT_EQ(zex, Slurp(entry.path())) << input_name;
+    // The sample as it was saved (LF line ends for most) gives the ZEX of its CR LF form.
+    ConversionResult saved_result{};
+    EXPECT_EQ(ConvertBytes(as_saved, layout.type, "", &saved_result), zex) << input_name;
+    EXPECT_EQ(saved_result.line_count, result.line_count) << input_name;
+    EXPECT_EQ(saved_result.characters_changed, result.characters_changed) << input_name;
     std::size_t separators = 0;
     std::istringstream lines(zex);
     for (std::string line; std::getline(lines, line);) separators += line == "**\r";

@@ -1,7 +1,9 @@
 // libFuzzer target over the whole conversion. The first byte picks the layout (ABI-INFORM,
 // ERIC, PSYCHINFO, MEDLINE), the subject and a read size, the rest is the download. Checks
 // that the ZEX text begins and ends with a "**" line, that every line holds at most 255
-// bytes before its CR LF, and that the download read in small pieces converts the same.
+// bytes before its CR LF, that the download read in small pieces converts the same (LF and
+// UTF-8 downloads included: line ends, byte-order marks and UTF-8 sequences then fall across
+// reads), and that a download without a CR converts as its CR LF form does.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,8 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       zelk::converter::ConvertBytes(input, type, subject, &pieces_result, piece);
   if (pieces_zex != zex) Fail("small reads convert differently", zex);
   if (pieces_result.line_count != result.line_count ||
-      pieces_result.records_written != result.records_written) {
+      pieces_result.records_written != result.records_written ||
+      pieces_result.characters_changed != result.characters_changed) {
     Fail("small reads count differently", zex);
+  }
+
+  // A Unix download (an LF, no CR) has the lines of its CR LF form, so the same ZEX.
+  if (input.find('\n') != std::string_view::npos && input.find('\r') == std::string_view::npos) {
+    std::string dos;
+    dos.reserve(input.size() * 2);
+    for (char c : input) {
+      if (c == '\n') dos += '\r';
+      dos += c;
+    }
+    zelk::converter::ConversionResult dos_result{};
+    if (zelk::converter::ConvertBytes(dos, type, subject, &dos_result, piece) != zex) {
+      Fail("an LF download converts unlike its CR LF form", zex);
+    }
+    if (dos_result.line_count != result.line_count ||
+        dos_result.characters_changed != result.characters_changed) {
+      Fail("an LF download counts unlike its CR LF form", zex);
+    }
   }
   return 0;
 }

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "common/text_file.h"
+#include "common/utf8_to_cp437.h"
 #include "converter/testing/memory_files.h"
 #include "fileblock/engine.h"
 #include "fileblock/testing/mem_file_layer.h"
@@ -97,23 +99,51 @@ ZEX_FUZZ_CHECKER void PlainLine(PlainReading& r, std::string_view line, const st
 }
 
 // Reads `text` by the format's rules, apart from the loader, and compares every record this
-// plain reading gives with the stored one (PlainLine). Lines end at CR, an LF right after the
-// CR belongs to the line end, a lone LF is data, Ctrl-Z ends the text, and a line is cut at
-// 255. Returns the number of records the plain reading gives.
+// plain reading gives with the stored one (PlainLine). A byte-order mark is dropped; the first
+// line end decides the kind: LF first, every LF ends a line and a CR right before it belongs
+// to the line end; otherwise lines end at CR, an LF right after the CR belongs to the line end
+// and a lone LF is data. Ctrl-Z ends the text. A UTF-8 line is put into the PC set, then every
+// line is cut at 255. Returns the number of records the plain reading gives.
 ZEX_FUZZ_CHECKER std::size_t CompareWithPlainReading(std::string_view text, const std::uint8_t* dat,
                                                      std::size_t stored) {
   PlainReading reading;
+  // Converted lines live until the record that may hold their text is compared.
+  std::deque<std::string> converted;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::size_t end = text.find('\x1A');
   if (end != text.npos) text = text.substr(0, end);
+  const std::size_t first_cr = text.find('\r');
+  const std::size_t first_lf = text.find('\n');
+  const bool unix_file = first_lf != text.npos && (first_cr == text.npos || first_lf < first_cr);
   bool first = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t cr = text.find('\r', pos);
-    std::size_t stop = cr == text.npos ? text.size() : cr;
-    if (!first) PlainLine(reading, text.substr(pos, stop - pos).substr(0, 255), dat, stored);
-    first = false;
-    pos = stop == text.size() ? stop : stop + 1;
-    if (cr != text.npos && pos < text.size() && text[pos] == '\n') ++pos;
+    std::string_view line;
+    if (unix_file) {
+      const std::size_t lf = text.find('\n', pos);
+      const std::size_t stop = lf == text.npos ? text.size() : lf;
+      line = text.substr(pos, stop - pos);
+      if (lf != text.npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      pos = lf == text.npos ? stop : stop + 1;
+    } else {
+      const std::size_t cr = text.find('\r', pos);
+      const std::size_t stop = cr == text.npos ? text.size() : cr;
+      line = text.substr(pos, stop - pos);
+      pos = stop == text.size() ? stop : stop + 1;
+      if (cr != text.npos && pos < text.size() && text[pos] == '\n') ++pos;
+    }
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (zelk::FindHighByte(line.data(), line.data() + line.size()) != line.data() + line.size()) {
+      converted.push_back(zelk::Cp437FromUtf8(line));
+      line = converted.back();
+    }
+    line = line.substr(0, 255);
+    const bool separator = line.find("**") != std::string_view::npos;
+    PlainLine(reading, line, dat, stored);
+    if (separator) converted.clear();
   }
   return reading.records;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/cp437_case.h"
+#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
 #include "importer/help_screens.h"
@@ -49,7 +49,7 @@ void RefuseForeignRecordLength(fileblock::Fileblock& fb, const DatabaseName& nam
   if (length == static_cast<std::int32_t>(kRecordLength)) return;
   fileblock::CloseFileblock(fb);
   SoundAlarm();
-  con_write_line("ERROR!  " + UpperCp437(name.view()) + ".DAT holds records of " +
+  con_write_line("ERROR!  " + Cp437FromUtf8(name.view()) + ".DAT holds records of " +
                  std::to_string(length) + " bytes, not " + std::to_string(kRecordLength) +
                  ".");
   con_write_line("It is not a ZELK database.  No record was added to it.");
@@ -78,7 +78,7 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
     throw ProgramExit{0};
   }
   if (!DatabaseExists(name.view())) {
-    con_write_line("Error. Database file " + UpperCp437(name.view()) + ".DAT not found.");
+    con_write_line("Error. Database file " + Cp437FromUtf8(name.view()) + ".DAT not found.");
     con_write_line("Press Q to Quit...any other key to create new database.");
     if (ReadChoice() == 'Q') Quit(0);
     CreateDatabase(name);
@@ -103,13 +103,14 @@ std::string AskInputFile() {
     std::string found;
     if (InputFileExists(typed, found)) return found;
     SoundAlarm();
-    con_write_line("Error. " + UpperCp437(typed) + " not found.");
+    con_write_line("Error. " + Cp437FromUtf8(typed) + " not found.");
     con_write_line("Press Q to QUIT to DOS or any other key to try again...");
     if (ReadChoice() == 'Q') Quit(0);
   }
 }
 
-void ShowCompletion(std::uint32_t count, const DatabaseName& name) {
+void ShowCompletion(std::uint32_t count, const DatabaseName& name,
+                    std::uint64_t characters_changed) {
   con_clear();
   const std::string banner = CompletionBanner();
   if (banner.size() >= 80) {
@@ -118,7 +119,10 @@ void ShowCompletion(std::uint32_t count, const DatabaseName& name) {
     con_write_line(banner);
   }
   con_write_line("Conversion complete.  " + std::to_string(count) + " records were added to " +
-                 UpperCp437(name.view()));
+                 Cp437FromUtf8(name.view()));
+  if (characters_changed > 0) {
+    con_write_line(std::string(kCharactersChangedLabel) + std::to_string(characters_changed));
+  }
   con_write_line();
   con_write_line("Remember to reindex this new data when you next activate ZELK!");
   con_write_line();
@@ -135,7 +139,7 @@ void RunZelkload() {
   zex.Open(input_name);
   con_write_line("Working.  A '*' will appear as each record is processed.");
   const RecordCount count = LoadImportText(zex, fb);
-  ShowCompletion(count, name);
+  ShowCompletion(count, name, LoaderCharactersChanged());
   fileblock::CloseFileblock(fb);
   if (!EngineOK) {
     // The records are in the data file, but its header does not say so: the user must know.

@@ -32,8 +32,11 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb);
 // Asks for the input file until one exists (or the user quits); returns the name under
 // which it was found.
 std::string AskInputFile();
-// The completion screen for `count` records added to `name`.
-void ShowCompletion(std::uint32_t count, const DatabaseName& name);
+// The completion screen for `count` records added to `name` (shown as typed; a UTF-8 name in
+// the PC set), with the line "Characters changed to fit the PC set: N" after the records line
+// when `characters_changed` is above 0.
+void ShowCompletion(std::uint32_t count, const DatabaseName& name,
+                    std::uint64_t characters_changed = 0);
 
 }  // namespace zelk::importer
 

@@ -44,7 +44,7 @@ TEST_F(FrontEndTest, CreatesAMissingDatabaseAndLoadsIntoIt) {
   EXPECT_EQ(RunProgram(), 0);
   // The completion screen.
   EXPECT_EQ(Row(1), CompletionBanner());
-  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to DEMO");
+  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to demo");
   EXPECT_EQ(Line(3), "");
   EXPECT_EQ(Line(4), "Remember to reindex this new data when you next activate ZELK!");
   EXPECT_EQ(Line(5), "");
@@ -75,7 +75,7 @@ TEST_F(FrontEndTest, DialogueLinesWhileCreating) {
   TypeInput("**\r\n");
   const int code = RunProgram();
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Line(2), "Conversion complete.  0 records were added to NEW");
+  EXPECT_EQ(Line(2), "Conversion complete.  0 records were added to New");
   EXPECT_TRUE(mem_.Exists("New.DAT"));  // the bare name, in the current directory
   EXPECT_EQ(term().beeps(), 2);         // an alarm for each missing input file
 }
@@ -91,7 +91,7 @@ TEST_F(FrontEndTest, DialogueTextUpToTheLoad) {
   int row = RowStartingWith("Below, enter the name of the ZELK database");
   ASSERT_EQ(row, 1);
   EXPECT_EQ(Line(2), "Database (up to 8 characters, .DAT extension assumed): abc");
-  EXPECT_EQ(Line(3), "Error. Database file ABC.DAT not found.");
+  EXPECT_EQ(Line(3), "Error. Database file abc.DAT not found.");
   EXPECT_EQ(Line(4), "Press Q to Quit...any other key to create new database.");
   EXPECT_EQ(Line(5), "File created successfully");
   EXPECT_EQ(Line(6), "");
@@ -102,7 +102,7 @@ TEST_F(FrontEndTest, DialogueTextUpToTheLoad) {
   EXPECT_EQ(Line(11), "");
   EXPECT_EQ(Line(12), "");
   EXPECT_EQ(Line(13), "Enter name of file to process (e.g., ZELKLIST.ZEX)? nothing.zex");
-  EXPECT_EQ(Line(14), "Error. NOTHING.ZEX not found.");
+  EXPECT_EQ(Line(14), "Error. nothing.zex not found.");
   EXPECT_EQ(Line(15), "Press Q to QUIT to DOS or any other key to try again...");
   // The new database stays, closed correctly and empty.
   EXPECT_EQ(Int32At(File("abc.DAT"), 8), 0);
@@ -143,7 +143,7 @@ TEST_F(FrontEndTest, AppendsToAnExistingDatabaseWhateverCaseOrExtensionIsTyped) 
   const struct {
     const char* typed;
     const char* shown;
-  } cases[] = {{"books", "BOOKS"}, {"BOOKS.DAT", "BOOKS"}, {"books.ix", "BOOKS.IX"}};
+  } cases[] = {{"books", "books"}, {"BOOKS.DAT", "BOOKS"}, {"books.ix", "books.ix"}};  // as typed
   std::int32_t expected = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -163,7 +163,7 @@ TEST_F(FrontEndTest, NameWithADirectoryAndNoDatKeepsItsDirectory) {
   TypeDatabase("sub/db", 'y');
   TypeInput(kTwoRecords);
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to SUB/DB");
+  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to sub/db");
   EXPECT_EQ(SlotCount("sub/db.DAT"), 2);
   EXPECT_TRUE(mem_.Exists("sub/db.IX"));
   EXPECT_FALSE(mem_.Exists("db.DAT"));
@@ -245,7 +245,7 @@ TEST_F(FrontEndTest, ForeignRecordLengthIsRefusedAndNothingChanges) {
   const Bytes ix = File("OTHER.IX");
   TypeDatabase("other");
   EXPECT_EQ(RunProgram(), 1);
-  EXPECT_EQ(Line(3), "ERROR!  OTHER.DAT holds records of 500 bytes, not 1071.");
+  EXPECT_EQ(Line(3), "ERROR!  other.DAT holds records of 500 bytes, not 1071.");
   EXPECT_EQ(Line(4), "It is not a ZELK database.  No record was added to it.");
   EXPECT_EQ(File("OTHER.DAT"), dat);
   EXPECT_EQ(File("OTHER.IX"), ix);
@@ -335,6 +335,36 @@ TEST_F(FrontEndTest, InputFileThatCannotBeOpenedIsARunTimeError) {
   ScopedFileOps scoped(ops);
   EXPECT_EQ(RunProgram(), EACCES);
   EXPECT_EQ(File("DEMO.DAT")[20], 0);
+}
+
+}  // namespace
+}  // namespace zelk::importer
+
+namespace zelk::importer {
+namespace {
+
+TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
+  // A UTF-8 ZEX file and a UTF-8 database name: both shown in the PC set, the name as typed.
+  TypeDatabase("B\xC3\xBC" "cher", 'y');
+  TypeInput("**\nA1: Pe\xC3\xB1" "alver \xE2\x80\x94 \xC5\x81\nT1: t\n**\n");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Line(2), "Conversion complete.  1 records were added to B\x81" "cher");
+  EXPECT_EQ(Line(3), "Characters changed to fit the PC set: 2");
+  EXPECT_EQ(Line(4), "");
+  EXPECT_EQ(Line(5), "Remember to reindex this new data when you next activate ZELK!");
+  ASSERT_TRUE(mem_.Exists("B\xC3\xBC" "cher.DAT"));  // created under the name's own bytes
+}
+
+TEST_F(FrontEndTest, NotFoundLineShowsAUtf8NameInThePcSet) {
+  TypeDatabase("demo", 'y');
+  TypeLine("M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.zex");
+  term().PushKey('q');
+  EXPECT_EQ(RunProgram(), 0);
+  bool seen = false;
+  for (int row = 1; row <= 25; ++row) {
+    seen = seen || Line(row) == "Error. M\x81ller \xA4 ?.zex not found.";
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

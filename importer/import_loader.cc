@@ -17,6 +17,7 @@ struct LoaderState {
   ReferenceRecord record;
   fileblock::RecordNumber record_number = 0;
   RecordCount count = 0;
+  std::uint64_t characters_changed = 0;
   fileblock::Fileblock fb = nullptr;
   RecordMark mark = ShowStarMark;
   std::int16_t refused_status = 0;
@@ -59,6 +60,7 @@ void ShowNoMark() {}
 const FieldBuffers& LoaderFields() { return g_loader.fields; }
 const ReferenceRecord& LoaderRecord() { return g_loader.record; }
 std::int16_t RefusedRecordStatus() { return g_loader.refused_status; }
+std::uint64_t LoaderCharactersChanged() { return g_loader.characters_changed; }
 
 RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark mark) {
   LoaderState& s = g_loader;
@@ -66,6 +68,7 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark m
   s.mark = mark;
   s.count = 0;
   s.refused_status = 0;
+  s.characters_changed = 0;
   ClearFields(s.fields);
 
   LineReader reader(zex);
@@ -81,6 +84,7 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark m
     if (field >= 0) s.fields.Set(static_cast<zex::Field>(field), text.substr(zex::kLabelLength));
   }
   // Field lines after the last separator stay in the buffers and are dropped.
+  s.characters_changed = reader.characters_changed();
   return s.count;
 }
 

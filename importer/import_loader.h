@@ -9,7 +9,9 @@
 // four bytes, case exact) sets that field, cut to its capacity, the later line winning; every
 // other line is skipped; what follows the last separator is never stored. Lines end at CR
 // (an LF right after it belongs to it, a lone LF is data), Ctrl-Z ends the text, and a line
-// is read as its first 255 bytes.
+// is read as its first 255 bytes. A file whose first line end is an LF is a Unix text file
+// (every LF ends a line), a byte-order mark at its start is dropped, and UTF-8 lines are put
+// into the PC set before they are cut (common/line_reader.h).
 
 #include <cstdint>
 #include <string_view>
@@ -54,6 +56,8 @@ std::int16_t RefusedRecordStatus();
 
 // The loader's program-wide state (read by tests after a run).
 const FieldBuffers& LoaderFields();
+// Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
+std::uint64_t LoaderCharactersChanged();
 const ReferenceRecord& LoaderRecord();
 
 }  // namespace zelk::importer

@@ -128,9 +128,9 @@ TEST_F(LoaderTest, ReadingRules) {
        {Fields{{zex::kA1, "stored"}}}},
       {"Ctrl-Z ends the text", "**\r\nA1: a\r\n**\x1A\r\nA1: b\r\n**\r\n",
        {Fields{{zex::kA1, "a"}}}},
-      {"lone LF is data: the whole file is the dropped first line",
+      {"an LF before any CR makes a Unix file: every LF ends a line",
        "**\nA1: x\n**\nT1: y\n**\n",
-       {}},
+       {Fields{{zex::kA1, "x"}}, Fields{{zex::kT1, "y"}}}},
       {"CR alone ends lines, and the last line needs no line end",
        "**\rA1: cr\r**\rA1: last\r\n**",
        {Fields{{zex::kA1, "cr"}}, Fields{{zex::kA1, "last"}}}},
@@ -245,6 +245,56 @@ TEST(LabelFieldTest, AgreesWithTheLabelTableForEveryTwoByteCode) {
   EXPECT_EQ(LabelField("N6: x"), zex::kN6);
   EXPECT_EQ(LabelField("N7: x"), -1);
   EXPECT_EQ(LabelField("A1"), -1);
+}
+
+}  // namespace
+}  // namespace zelk::importer
+
+namespace zelk::importer {
+namespace {
+
+// A ZEX file typed in a Linux editor or written by another program: the same line rules as
+// the converter's download reader.
+TEST_F(LoaderTest, LineEndTableAndUtf8) {
+  std::string e150;  // a 300-byte UTF-8 line: 150 characters, cut to N1's 70
+  for (int i = 0; i < 150; ++i) e150 += "\xC3\xA9";
+  struct Utf8Case {
+    const char* what;
+    std::string text;
+    std::vector<Fields> records;
+    std::uint64_t changed;
+  };
+  const Utf8Case cases[] = {
+      {"CR", "**\rA1: a\r**\r", {Fields{{zex::kA1, "a"}}}, 0},
+      {"CR LF", "**\r\nA1: a\r\n**\r\n", {Fields{{zex::kA1, "a"}}}, 0},
+      {"LF", "**\nA1: a\nT1: t\n**\n", {Fields{{zex::kA1, "a"}, {zex::kT1, "t"}}}, 0},
+      {"LF with CR before it", "**\nA1: a\r\n**\r\nA1: b\n**\n",
+       {Fields{{zex::kA1, "a"}}, Fields{{zex::kA1, "b"}}}, 0},
+      {"LF CR: the CR begins the next line, which is no field line", "**\n\rA1: a\n**\n",
+       {Fields{}}, 0},
+      {"first line end LF: a lone CR later is data", "**\nT1: x\ry\n**\n",
+       {Fields{{zex::kT1, "x\ry"}}}, 0},
+      {"first line end CR: a lone LF later is data", "**\r\nT1: x\ny\r\n**\r\n",
+       {Fields{{zex::kT1, "x\ny"}}}, 0},
+      {"Ctrl-Z", "**\nA1: a\n**\x1A\nA1: b\n**\n", {Fields{{zex::kA1, "a"}}}, 0},
+      {"byte-order mark: the first line is still the dropped one",
+       "\xEF\xBB\xBF" "A1: lost\nT1: kept\n**\n", {Fields{{zex::kT1, "kept"}}}, 0},
+      {"a 300-byte UTF-8 line", "**\nN1: " + e150 + "\n**\n",
+       {Fields{{zex::kN1, std::string(70, '\x82')}}}, 0},
+      {"UTF-8 names in the PC set, replaced ones counted",
+       "**\nA1: Pe\xC3\xB1" "alver J; Kami\xC5\x84ska \xC5\x81\n**\n",
+       {Fields{{zex::kA1, "Pe\xA4" "alver J; Kaminska L"}}}, 2},
+      {"broken UTF-8 stays as bytes", "**\nA1: Pe\xC3\n**\n", {Fields{{zex::kA1, "Pe\xC3"}}}, 0},
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const RecordCount n = Load(c.text);
+    EXPECT_EQ(n, c.records.size());
+    EXPECT_EQ(Stored(), c.records);
+    EXPECT_EQ(LoaderCharactersChanged(), c.changed);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,15 @@ const std::array<ReverseEntry, 128>& ReverseTable() {
 
 }  // namespace
 
+int Cp437HighCodeOf(char32_t code_point) {
+  if (code_point < 0xA0) return -1;  // the upper half holds nothing below U+00A0
+  const auto& table = ReverseTable();
+  auto it = std::lower_bound(table.begin(), table.end(), code_point,
+                             [](const ReverseEntry& e, char32_t cp) { return e.code_point < cp; });
+  if (it != table.end() && it->code_point == code_point) return it->ch;
+  return -1;
+}
+
 int Cp437FromUnicode(char32_t code_point) {
   if (code_point < 0x80) return static_cast<int>(code_point);
   // Look-alikes people type for the Greek letters the PC draws.

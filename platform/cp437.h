@@ -14,6 +14,10 @@ extern const char32_t kCp437ToUnicode[256];
 // The CP437 code of a typed Unicode character, or -1 when code page 437 has none.
 int Cp437FromUnicode(char32_t code_point);
 
+// The code among 128 to 255 that the standard code page 437 table gives this code point, or
+// -1 when the table's upper half does not hold it (no look-alikes, no control pictures).
+int Cp437HighCodeOf(char32_t code_point);
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(char32_t code_point, std::string& out);
 

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Measures the MEDLINE conversion side by side with a plain C line loop and Biopython's
-# MEDLINE parser on the same generated download (1 GB unless SIZE_MB says otherwise).
+# Measures the conversion side by side, in one run, on generated downloads of one size (1 GB
+# unless SIZE_MB says otherwise):
+#   - MEDLINE with CR LF line ends (with BASELINE_BIN_DIR: also the zelkconv_bench found
+#     there, an earlier build, on the same file);
+#   - the same MEDLINE download with LF line ends (its CRs taken out: the same records, so
+#     the two are compared by their times);
+#   - MEDLINE with one UTF-8 character in every author and title line (CR LF, and LF);
+#   - ABI-INFORM, ERIC and PSYCHINFO downloads;
+#   - the plain C line loop on each CR LF download, and Biopython's MEDLINE parser.
+# Prints lines, records, seconds, MB/s and peak memory of each run (REPEAT runs of each,
+# default 3), then the ratios of the best rates.
 #   bash scripts/bench_zelkconv.sh [WORK_DIR]     (default /tmp/zelkconv_bench)
 # Installs python3-biopython when run as root and it is missing; otherwise that column is
-# skipped. BENCH_BIN_DIR names a folder holding the built programs. Prints lines, records, seconds, MB/s and peak memory of each.
+# skipped. BENCH_BIN_DIR names a folder holding the built programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${1:-/tmp/zelkconv_bench}
 size_mb=${SIZE_MB:-1024}
 build=${BUILD_DIR:-build-bench}
+baseline=${BASELINE_BIN_DIR:-}
 mkdir -p "$work"
 
 bin=${BENCH_BIN_DIR:-}  # a folder with the three programs already built skips the build
@@ -18,31 +28,77 @@ if [ -z "$bin" ]; then
   bin="$build/bench"
 fi
 
-input="$work/medline_${size_mb}mb.txt"
-if [ ! -f "$input" ]; then
-  echo "generating $input"
-  "$bin/gen_download" MEDLINE "$size_mb" "$input"
-fi
-bytes=$(stat -c %s "$input")
-cat "$input" >/dev/null  # into the page cache, so every run reads from memory
+download() {  # download TYPE VARIANT: the file's path, generated when missing
+  local file="$work/$(echo "$1" | tr 'A-Z-' 'a-z_')_${2}_${size_mb}mb.txt"
+  [ -f "$file" ] || "$bin/gen_download" "$1" "$size_mb" "$file" "$2" >&2
+  cat "$file" >/dev/null  # into the page cache, so every run reads from memory
+  echo "$file"
+}
 
 have_time=0
 [ -x /usr/bin/time ] && have_time=1
-peak() {  # runs the command, prints its output and its peak memory
-  if [ "$have_time" = 1 ]; then
-    /usr/bin/time -f "  max RSS %M kB" "$@"
-  else
-    "$@"
-  fi
+repeat=${REPEAT:-3}  # each measurement is taken this often; the best rate counts
+declare -A rate secs
+run() {  # run NAME COMMAND...: prints its output and peak memory, keeps its best MB/s
+  local name=$1
+  shift
+  local out r i
+  [ -n "${rate[$name]:-}" ] || rate[$name]=0
+  [ -n "${secs[$name]:-}" ] || secs[$name]=0
+  for ((i = 0; i < ${times:-$repeat}; i++)); do
+    if [ "$have_time" = 1 ]; then
+      out=$(/usr/bin/time -f "  max RSS %M kB" "$@" 2>&1)
+    else
+      out=$("$@")
+    fi
+    echo "$out"
+    r=$(echo "$out" | sed -n 's/.* MB\/s \([0-9.]*\).*/\1/p' | head -1)
+    rate[$name]=$(awk -v a="${r:-0}" -v b="${rate[$name]}" 'BEGIN { print (a > b ? a : b) }')
+    r=$(echo "$out" | sed -n 's/.* seconds \([0-9.]*\).*/\1/p' | head -1)
+    secs[$name]=$(awk -v a="${r:-0}" -v b="${secs[$name]}" 'BEGIN { print (b == 0 || a < b ? a : b) }')
+  done
 }
+ratio() { awk -v a="${rate[$1]:-0}" -v b="${rate[$2]:-0}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "== zelkconv conversion ($bytes bytes)"
-peak "$bin/zelkconv_bench" MEDLINE "$input" "$work/out.zex" "Benchmark"
+medline=$(download MEDLINE crlf)
+medline_lf=$work/medline_crlf_${size_mb}mb_as_lf.txt
+[ -f "$medline_lf" ] || tr -d '\r' < "$medline" > "$medline_lf"
+cat "$medline_lf" >/dev/null
+medline_utf8=$(download MEDLINE utf8)
+medline_utf8_lf=$(download MEDLINE utf8-lf)
+echo "== sizes: $size_mb MB each ($(stat -c %s "$medline") bytes of CR LF MEDLINE)"
+
+if [ -n "$baseline" ]; then
+  # Taken in turns, so that a change in the machine's load falls on both alike.
+  echo "== MEDLINE CR LF, in turns: the baseline build ($baseline), then this one"
+  for ((k = 0; k < repeat; k++)); do
+    times=1 run base "$baseline/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+    times=1 run medline "$bin/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+  done
+else
+  echo "== MEDLINE CR LF"
+  run medline "$bin/zelkconv_bench" MEDLINE "$medline" "$work/out.zex" "Benchmark"
+fi
 zex_bytes=$(stat -c %s "$work/out.zex")
-ratio=$(awk -v z="$zex_bytes" -v b="$bytes" 'BEGIN { printf "%.4f", z / b }')
+write_share=$(awk -v z="$zex_bytes" -v b="$(stat -c %s "$medline")" 'BEGIN { printf "%.4f", z / b }')
+echo "== MEDLINE LF (the CR LF download without its CRs)"
+run medline_lf "$bin/zelkconv_bench" MEDLINE "$medline_lf" "$work/out.zex" "Benchmark"
+echo "== MEDLINE CR LF, one UTF-8 character in every author and title line"
+run medline_utf8 "$bin/zelkconv_bench" MEDLINE "$medline_utf8" "$work/out.zex" "Benchmark"
+echo "== MEDLINE LF, one UTF-8 character in every author and title line"
+run medline_utf8_lf "$bin/zelkconv_bench" MEDLINE "$medline_utf8_lf" "$work/out.zex" "Benchmark"
+echo "== plain C line loop on MEDLINE (writes the same share, $write_share, of what it reads)"
+run plain_medline "$bin/plain_lines_baseline" "$medline" "$work/plain.out" "$write_share"
 
-echo "== plain C line loop (writes the same share, $ratio, of what it reads)"
-peak "$bin/plain_lines_baseline" "$input" "$work/plain.out" "$ratio"
+for type in ABI-INFORM ERIC PSYCHINFO; do
+  input=$(download "$type" crlf)
+  echo "== $type CR LF"
+  run "$type" "$bin/zelkconv_bench" "$type" "$input" "$work/out.zex" "Benchmark"
+  share=$(awk -v z="$(stat -c %s "$work/out.zex")" -v b="$(stat -c %s "$input")" \
+    'BEGIN { printf "%.4f", z / b }')
+  echo "== plain C line loop on $type (write share $share)"
+  run "plain_$type" "$bin/plain_lines_baseline" "$input" "$work/plain.out" "$share"
+done
 
 echo "== Biopython Bio.Medline.parse (counting records)"
 if ! /usr/bin/python3 -c "import Bio.Medline" 2>/dev/null; then
@@ -53,7 +109,7 @@ if ! /usr/bin/python3 -c "import Bio.Medline" 2>/dev/null; then
   fi
 fi
 if /usr/bin/python3 -c "import Bio.Medline" 2>/dev/null; then
-  peak /usr/bin/python3 - "$input" <<'PY'
+  /usr/bin/python3 - "$medline" <<'PY'
 import sys, time
 from Bio import Medline
 start = time.monotonic()
@@ -66,4 +122,17 @@ size = __import__("os").path.getsize(sys.argv[1])
 print(f"biopython: records {records} seconds {seconds:.3f} MB/s {size / 1e6 / seconds:.1f}")
 PY
 fi
+
+echo "== ratios"
+[ -n "$baseline" ] && echo "  MEDLINE CR LF / baseline build:        $(ratio medline base)   (target >= 0.95)"
+lf_by_time=$(awk -v a="${secs[medline]:-0}" -v b="${secs[medline_lf]:-0}" \
+  'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+echo "  MEDLINE LF / MEDLINE CR LF, same records, by time: $lf_by_time   (target >= 0.95)"
+echo "  (by MB/s: $(ratio medline_lf medline); the LF file is smaller by one byte a line)"
+echo "  MEDLINE UTF-8 / MEDLINE ASCII (CR LF):  $(ratio medline_utf8 medline)   (target >= 0.5)"
+echo "  MEDLINE UTF-8 LF / MEDLINE ASCII LF:    $(ratio medline_utf8_lf medline_lf)   (target >= 0.5)"
+echo "  MEDLINE / plain line loop:              $(ratio medline plain_medline)   (target >= 0.5)"
+for type in ABI-INFORM ERIC PSYCHINFO; do
+  printf '  %-10s / plain line loop:           %s   (target >= 0.4)\n' "$type" "$(ratio "$type" "plain_$type")"
+done
 rm -f "$work/out.zex" "$work/plain.out"

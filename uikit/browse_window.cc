@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/console.h"
+#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
 #include "platform/terminal.h"
 
@@ -18,7 +19,7 @@ constexpr int kDoubleClick = 523;
 
 bool BrowseWindow::LoadFile(const std::string& name) {
   loaded_ = lines_.Open(name);
-  if (loaded_) title_ = " " + name + " ";
+  if (loaded_) title_ = " " + Cp437FromUtf8(name) + " ";  // a UTF-8 name in the PC set
   top_ = 0;
   left_ = 0;
   return loaded_;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/console.h"
+#include "common/utf8_to_cp437.h"
 #include "platform/terminal.h"
 #include "uikit/list_cursor.h"
 
@@ -42,7 +43,7 @@ std::string EntryLine(const FileEntry& file, int width) {
                 local.tm_mday, local.tm_hour, local.tm_min);
   int name_room = width - 1 - static_cast<int>(std::string_view(details).size()) - 1;
   std::string line = " ";
-  std::string name = file.name;
+  std::string name = Cp437FromUtf8(file.name);  // a UTF-8 name shown in the PC set
   if (name_room > 0) {
     if (static_cast<int>(name.size()) > name_room) name.resize(static_cast<std::size_t>(name_room));
     name.resize(static_cast<std::size_t>(name_room), ' ');

@@ -12,6 +12,10 @@ namespace zelk::uikit {
 // last dot; a name without a dot, or whose only dot is its first character (".profile"), has
 // none. Letters compare without regard to case (a to z only).
 
+// The masks of the download picker: the services' download names, PubMed's citation-manager
+// download (".nbib") and names without an extension.
+inline constexpr std::string_view kDownloadMasks = "*.DOC *.TXT *.PRN *.OUT *.NBIB *.";
+
 // A name taken apart into base name and extension (without the dot).
 struct NameParts {
   std::string_view base;

@@ -48,6 +48,15 @@ TEST(FileMasksTest, MasksMatchLikeDos) {
   EXPECT_FALSE(MatchesAnyMask("  ", "a"));
 }
 
+TEST(FileMasksTest, DownloadMasksTakePubMedsNbibInAnyCase) {
+  for (const char* name : {"pubmed-set.nbib", "CITATIONS.NBIB", "x.Nbib", "notes.txt", "PLAIN"}) {
+    EXPECT_TRUE(MatchesAnyMask(kDownloadMasks, name)) << name;
+  }
+  for (const char* name : {"set.nbib.zex", "a.nbi", "b.nbibx", "out.ZEX"}) {
+    EXPECT_FALSE(MatchesAnyMask(kDownloadMasks, name)) << name;
+  }
+}
+
 TEST(FileMasksTest, OrderIsBaseNameThenExtensionIgnoringCase) {
   std::vector<std::string> names = {"b.txt", "A.txt", "a.doc", "ab", "a", "a.TXT", "B.DOC"};
   std::sort(names.begin(), names.end(),

@@ -32,7 +32,7 @@ TEST(LineIndexTest, DosLineRules) {
       {"CR alone", "one\rtwo", {"one", "two"}},
       {"last line without an end", "one\r\ntwo", {"one", "two"}},
       {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
-      {"lone LF is data", "a\nb\r\n", {"a\nb"}},
+      {"lone LF after the first CR is data", "a\rb\nc\r\n", {"a", "b\nc"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"Ctrl-Z ends the text",
        "a\r\nb\x1A"
@@ -60,6 +60,49 @@ TEST(LineIndexTest, DosLineRules) {
       ASSERT_TRUE(index.Line(n, &text)) << c.what;
       EXPECT_EQ(text, c.lines[static_cast<std::size_t>(n)]) << c.what;
     }
+  }
+}
+
+TEST(LineIndexTest, UnixLinesByteOrderMarkAndUtf8AsTheConverterReadsThem) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"LF", "one\ntwo\n", {"one", "two"}},
+      {"CR LF after an LF-first line", "one\ntwo\r\nthree", {"one", "two", "three"}},
+      {"a CR not before an LF is data", "a\nb\rc\n", {"a", "b\rc"}},
+      {"byte-order mark dropped", "\xEF\xBB\xBFone\r\ntwo\r\n", {"one", "two"}},
+      {"UTF-8 line in the PC set", "Pe\xC3\xB1" "alver\nM\xC3\xBCller\n",
+       {"Pe\xA4" "alver", "M\x81ller"}},
+      {"broken UTF-8 shown as bytes", "caf\xE9\n\xC3\n", {"caf\xE9", "\xC3"}},
+      {"Ctrl-Z in a Unix file", "a\nb\x1A" "c\n", {"a", "b"}},
+  };
+  TempDirScope temp;
+  for (const Case& c : cases) {
+    temp.Write("f.txt", c.bytes);
+    LineIndex index;
+    ASSERT_TRUE(index.Open(temp.Full("f.txt"))) << c.what;
+    EXPECT_EQ(AllLines(index), c.lines) << c.what;
+    EXPECT_EQ(index.Count(), static_cast<std::int64_t>(c.lines.size())) << c.what;
+  }
+}
+
+TEST(LineIndexTest, JumpsBackIntoAUnixUtf8File) {
+  // Far enough for checkpoints and seeks: every line is read again after a jump the same way.
+  TempDirScope temp;
+  std::string bytes = "\xEF\xBB\xBF";
+  const int kLines = 20000;
+  for (int i = 0; i < kLines; ++i) bytes += "\xC3\xA9l\xC3\xA8ve " + std::to_string(i) + "\n";
+  temp.Write("f.txt", bytes);
+  LineIndex index;
+  ASSERT_TRUE(index.Open(temp.Full("f.txt")));
+  EXPECT_EQ(index.Count(), kLines);
+  std::string text;
+  for (int n : {19999, 0, 12345, 64, 63, 1}) {
+    ASSERT_TRUE(index.Line(n, &text)) << n;
+    EXPECT_EQ(text, "\x82l\x8Ave " + std::to_string(n));
   }
 }
 
@@ -126,7 +169,8 @@ TEST(LineIndexTest, AVeryLongLineIsScannedOnce) {
   std::string text;
   ASSERT_TRUE(index.Line(1, &text));
   EXPECT_EQ(text, std::string(255, 'x'));
-  EXPECT_LE(index.bytes_read(), LineIndex::kBlockSize);  // its end was not looked for
+  // Read through once: whether a line is UTF-8 is decided by all its bytes.
+  EXPECT_LE(index.bytes_read(), kLong + LineIndex::kBlockSize);
   ASSERT_TRUE(index.Line(2, &text));
   EXPECT_EQ(text, "tail");
   // Redrawing the view asks for the lines again: the long line is not read through again.
@@ -136,7 +180,7 @@ TEST(LineIndexTest, AVeryLongLineIsScannedOnce) {
   }
   // At most the two blocks that hold the line starts, where a walk through the long line
   // would read its six blocks each time.
-  EXPECT_LE(index.bytes_read() - before, 5 * 2 * LineIndex::kBlockSize);
+  EXPECT_LE(index.bytes_read() - before, 2 * LineIndex::kBlockSize);
   EXPECT_EQ(index.Count(), 3);
 }
 

@@ -84,7 +84,7 @@ run "$load" -V; expect_rc 0 "zelkload -V"; expect_out "zelkload 1.0.0" "zelkload
 samples=$src/../shared/testdata/external
 if [ -d "$samples" ]; then
   compared=0
-  for golden in "$src"/converter/testdata/*/*.zex; do
+  for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
     layout=$(basename "$(dirname "$golden")")
     name=$(basename "$golden" .zex)
     [ -f "$samples/$layout/$name" ] || { fail "sample missing: $layout/$name"; continue; }
@@ -111,6 +111,15 @@ if [ -d "$samples" ]; then
 else
   echo "no sample downloads: the golden comparison is skipped"
 fi
+
+# --- A PubMed download as saved today (LF, UTF-8 names): the screens' ZEX and the count line.
+fixture=$src/converter/testdata/fixtures/pubmed_utf8_lf.nbib
+run "$conv" -t MEDLINE -o utf8 "$fixture"
+expect_rc 0 "LF UTF-8 download"
+cmp -s utf8.ZEX "$fixture.zex" || fail "LF UTF-8 download: not the golden ZEX"
+grep -q '^Characters changed to fit the PC set: [1-9][0-9]*$' out ||
+  fail "LF UTF-8 download: no count of changed characters"
+grep -q '^Records written to import file: ' out || fail "LF UTF-8 download: no records line"
 
 # --- Run-time errors of a conversion: exit N, the run time's line and the system's text.
 run "$conv" -t M nothere.txt

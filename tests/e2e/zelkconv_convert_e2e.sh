@@ -51,9 +51,8 @@ if [ -d "$samples" ]; then
   wait_for "ZELKCONV ││ Final Report                                      Quorvel Software"
   wait_for "                 Input file type: MEDLINE"
   wait_for "    Subject field in each record: None."
-  wait_for "            New ZELK import file: MEDOUT.ZEX"
-  upper=$(printf '%s' "$scratch/pubmed.txt" | tr 'a-z' 'A-Z')
-  wait_for "                   Original file: $upper"
+  wait_for "            New ZELK import file: medout.ZEX"
+  wait_for "                   Original file: $scratch/pubmed.txt"
   wait_for "  Records written to import file: 4"
   lines=$(tr -cd '\r' < "$scratch/pubmed.txt" | wc -c)
   wait_for " Lines processed from input file: $lines"
@@ -76,7 +75,7 @@ if [ -d "$samples" ]; then
   convert_only_file "big.out" "  Cardiology "
   expect_exit 0 "subject conversion"
   wait_for "    Subject field in each record: Cardiology"
-  wait_for "            New ZELK import file: BIG.ZEX"
+  wait_for "            New ZELK import file: big.ZEX"
   if [ -x "$bench" ] && [ -f "$scratch/big.ZEX" ]; then
     "$bench" MEDLINE "$scratch/big.txt" "$scratch/bench.ZEX" Cardiology >/dev/null
     cmp -s "$scratch/big.ZEX" "$scratch/bench.ZEX" || fail "big.ZEX differs from zelkconv_bench's"

@@ -41,7 +41,7 @@ printf '**\r\nA1: after the break\r\n**\r\n' > "$scratch/one.zex"
 start_zelkload
 begin_with_database "brk"
 type_input "one.zex"
-wait_for "Conversion complete.  1 records were added to BRK"
+wait_for "Conversion complete.  1 records were added to brk"
 expect_exit 0 "load after Ctrl-C"
 python3 "$records_py" closed "$scratch/brk.DAT" "$scratch/one.zex" --before "${got:-0}" >/dev/null ||
   fail "the load after Ctrl-C"

@@ -37,10 +37,10 @@ echo "$records records"
 # 1. A new database: created, loaded, the completion screen, every field stored.
 start_zelkload
 begin_with_database "newdb.dat" y
-wait_for "Error. Database file NEWDB.DAT not found."
+wait_for "Error. Database file newdb.DAT not found."
 wait_for "File created successfully"
 type_input "medline.ZEX"   # found without regard to letter case
-wait_for "Conversion complete.  $records records were added to NEWDB"
+wait_for "Conversion complete.  $records records were added to newdb"
 wait_for "Remember to reindex this new data when you next activate ZELK!"
 expect_exit 0 "normal end"
 [ -f "$scratch/newdb.DAT" ] && [ -f "$scratch/newdb.IX" ] || fail "newdb.DAT / newdb.IX missing"
@@ -63,13 +63,13 @@ got=$(python3 "$records_py" closed "$scratch/newdb.DAT" "$zex" --more) || fail "
 start_zelkload
 begin_with_database "newdb"
 type_input "nosuch.zex"
-wait_for "Error. NOSUCH.ZEX not found."
+wait_for "Error. nosuch.zex not found."
 wait_for "Press Q to QUIT to DOS or any other key to try again..."
 tm send-keys -t zl x
 sleep 0.2
 tm send-keys -t zl -l "$zex"
 tm send-keys -t zl Enter
-wait_for "Conversion complete.  $records records were added to NEWDB"
+wait_for "Conversion complete.  $records records were added to newdb"
 expect_exit 0 "retry"
 got=$(python3 "$records_py" closed "$scratch/newdb.DAT" "$zex" --before $((2 * records))) ||
   fail "retry: $got"

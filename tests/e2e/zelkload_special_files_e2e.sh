@@ -25,13 +25,13 @@ start_zelkload
 begin_with_database "fifodb" y
 wait_for "File created successfully"
 type_input "slow.zex"
-wait_for "Error. SLOW.ZEX not found."
+wait_for "Error. slow.zex not found."
 wait_for "Press Q to QUIT to DOS or any other key to try again..."
 tm send-keys -t zl x
 sleep 0.2
 tm send-keys -t zl -l "dir.zex"
 tm send-keys -t zl Enter
-wait_for "Error. DIR.ZEX not found."
+wait_for "Error. dir.zex not found."
 tm send-keys -t zl q
 expect_exit 0 "Q after a FIFO and a directory as the ZEX file"
 

@@ -1,0 +1,89 @@
+#ifndef ZELK_COMMON_UTF8_TO_CP437_H_
+#define ZELK_COMMON_UTF8_TO_CP437_H_
+
+// UTF-8 text put into the PC character set (code page 437).
+//
+// A text is taken as UTF-8 only when it holds a byte of 128 or more and is well-formed UTF-8
+// as a whole (RFC 3629: shortest forms only, no surrogates D800-DFFF, nothing above
+// U+10FFFF, no sequence left open at its end); any other text is PC text and stays as it is.
+// Each character of a UTF-8 text becomes, in this order:
+//   1. itself, when it is ASCII;
+//   2. its code, when code page 437 holds it among codes 128 to 255 (U+00A0 is 255);
+//   3. the text of a short table: dashes and minus to "-", long dashes to "--", single
+//      quotes and prime to "'", double quotes and double prime to '"', zero-width
+//      characters to nothing, (c), (R), ~, *, x, /, and the name letters without a
+//      decomposition (o/O for the slashed o, l/L, d/D, i, th/Th, oe/OE);
+//   4. its compatibility decomposition (NFKD, from libutf8proc) without the nonspacing marks
+//      (category Mn), when that is not empty and every character of it is ASCII or in code
+//      page 437's upper half;
+//   5. "?".
+// A character of steps 3 to 5 counts as replaced.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk {
+
+// The PC text of one code point (not a surrogate, at most U+10FFFF).
+struct Cp437Text {
+  static constexpr std::size_t kMaxBytes = 18;  // the longest decomposition kept
+  char bytes[kMaxBytes];
+  std::uint8_t length;
+  bool replaced;  // made by steps 3 to 5
+};
+Cp437Text Cp437TextOf(char32_t code_point);
+
+// True when a byte of 128 or more lies in [begin, end); gives the first such byte, or end.
+const char* FindHighByte(const char* begin, const char* end);
+
+// Converts one text that arrives in pieces (a line read through a buffer) while checking it:
+// Start, then Feed every piece in order, then ask WellFormed(). The converted text is kept up
+// to `capacity` bytes (later characters are dropped: the cut applies to the converted text);
+// the check runs over every byte fed.
+class Utf8ToCp437 {
+ public:
+  // Starts a text; the converted bytes go to out[0 .. capacity).
+  void Start(char* out, std::size_t capacity) {
+    out_ = out;
+    capacity_ = capacity;
+    size_ = 0;
+    replaced_ = 0;
+    need_ = 0;
+    broken_ = false;
+  }
+  void Feed(const char* data, std::size_t count);
+  // True when every byte fed so far is well-formed UTF-8 and no sequence is left open.
+  bool WellFormed() const { return !broken_ && need_ == 0; }
+  // Bytes of converted text kept in `out`.
+  std::size_t size() const { return size_; }
+  // Characters of steps 3 to 5 that begin within the kept text.
+  std::uint32_t replaced() const { return replaced_; }
+
+ private:
+  void Put(char32_t code_point);
+
+  char* out_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  std::uint32_t replaced_ = 0;
+  int need_ = 0;           // continuation bytes still wanted by the open sequence
+  unsigned char low_ = 0;  // the range allowed for the next continuation byte
+  unsigned char high_ = 0;
+  char32_t code_point_ = 0;
+  bool broken_ = false;
+};
+
+// The label of the line, in zelkconv's final report and zelkload's completion screen, that
+// counts the characters replaced to fit the PC set; the line is shown only for a count above 0.
+inline constexpr std::string_view kCharactersChangedLabel =
+    "Characters changed to fit the PC set: ";
+
+// A whole text (a file name) as the screens show it: converted when it is UTF-8 by the rule
+// above, else unchanged. *replaced, when given, receives the count of replaced characters.
+std::string Cp437FromUtf8(std::string_view text, std::uint32_t* replaced = nullptr);
+
+}  // namespace zelk
+
+#endif  // ZELK_COMMON_UTF8_TO_CP437_H_
