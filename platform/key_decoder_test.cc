@@ -79,6 +79,7 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
       {"keypad enter", "\x1bOM", "k13"},
       {"keypad digit", "\x1bOq", "k49"},
       {"shift-tab", "\x1b[Z", "k271"},
+      {"linux shift-tab", "\x1b\t", "k271"},
       {"lone esc", "\x1b", "k27"},
       {"esc then key", "\x1bx", "k27 k120"},
       {"two escs", "\x1b\x1b", "k27 k27"},
@@ -131,15 +132,20 @@ TEST(KeyDecoderTest, PartialSequencesWaitUnlessFinal) {
 }
 
 TEST(KeyDecoderTest, ExtendedKeyNames) {
+  // The keys terminfo adds with modifiers (kNXT5 is Ctrl-PgDn, kPRV5 Ctrl-PgUp, ...), as
+  // xterm sends them: modifier 3 is Alt, 5 Ctrl, 6 Ctrl-Shift, 2 Shift.
   struct Named {
     const char* name;
+    const char* bytes;
     int code;
   };
-  const Named cases[] = {{"kNXT5", 374}, {"kPRV5", 388}, {"kNXT3", 337}, {"kLFT5", 371},
-                         {"kRIT5", 372}, {"kHOM5", 375}, {"kEND5", 373}, {"kPRV6", 388},
-                         {"kDC5", 256 + 147}, {"kUP2", 328}, {"kNXT", 0},   {"kxIN", 0},
-                         {"kNXT9", 0}};
-  for (const Named& n : cases) EXPECT_EQ(PcCodeForKeyName(n.name), n.code) << n.name;
+  const Named cases[] = {{"kNXT5", "\x1b[6;5~", 374}, {"kPRV5", "\x1b[5;5~", 388},
+                         {"kNXT3", "\x1b[6;3~", 337}, {"kLFT5", "\x1b[1;5D", 371},
+                         {"kRIT5", "\x1b[1;5C", 372}, {"kHOM5", "\x1b[1;5H", 375},
+                         {"kEND5", "\x1b[1;5F", 373}, {"kPRV6", "\x1b[5;6~", 388},
+                         {"kDC5", "\x1b[3;5~", 256 + 147}, {"kUP2", "\x1b[1;2A", 328},
+                         {"kUP5", "\x1b[1;5A", 256 + 141}, {"kDN5", "\x1b[1;5B", 256 + 145}};
+  for (const Named& n : cases) EXPECT_EQ(DecodeAll(n.bytes), "k" + std::to_string(n.code)) << n.name;
 }
 
 TEST(KeyDecoderTest, NeverStuckOnAnyShortInput) {
