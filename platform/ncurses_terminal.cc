@@ -76,7 +76,6 @@ class NcursesTerminal : public Terminal {
     cursor_style_ = Capability("Ss");
     cursor_reset_ = Capability("Se");
     if (crash_reset != nullptr) MakeCrashReset(*crash_reset);
-    if (!mouse_on_.empty()) putp(mouse_on_.c_str());
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
       known_rows_ = ws.ws_row;
@@ -84,6 +83,9 @@ class NcursesTerminal : public Terminal {
     }
     erase();
     refresh();
+    // Straight to the terminal, after what curses has sent: curses keeps what is put out
+    // before its first update in a buffer of its own until the end.
+    SendNow(mouse_on_);
   }
 
   ~NcursesTerminal() override { Restore(); }
@@ -151,8 +153,8 @@ class NcursesTerminal : public Terminal {
     restored_ = true;
     if (!cursor_reset_.empty()) putp(cursor_reset_.c_str());
     curs_set(1);
-    if (!mouse_off_.empty()) putp(mouse_off_.c_str());
     endwin();
+    SendNow(mouse_off_);
     delscreen(screen_);
   }
 
@@ -385,6 +387,16 @@ class NcursesTerminal : public Terminal {
     InputEvent e;
     e.kind = InputEvent::Kind::kResize;
     queue_.push_back(e);
+  }
+
+  static void SendNow(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
   }
 
   enum class Read { kBytes, kNothing, kHungUp };
