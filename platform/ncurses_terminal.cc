@@ -257,7 +257,6 @@ class NcursesTerminal : public Terminal {
     } else {
       std::string cup = Capability("cup");
       if (!cup.empty()) AddResetBytes(reset, tiparm(cup.c_str(), Screen::kRows - 1, 0));
-      AddResetBytes(reset, "\r\n");
     }
   }
 

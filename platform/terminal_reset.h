@@ -16,7 +16,7 @@ struct TerminalReset {
   termios modes{};    // its modes before the program changed them
   int out_fd = -1;    // where the bytes go (standard output)
   // Mouse reporting off, cursor style and attributes reset, cursor shown, the alternate
-  // screen left (or, without one, the cursor to the bottom row).
+  // screen left (or, without one, the cursor to the bottom row, as curses leaves it).
   char bytes[256] = {};
   std::size_t size = 0;
 };
