@@ -304,4 +304,19 @@ std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event) {
   }
 }
 
+std::size_t DecodeKeys(std::string_view bytes, bool final, std::vector<InputEvent>& events) {
+  std::size_t used_total = 0;
+  while (used_total < bytes.size()) {
+    InputEvent event;
+    std::size_t used = DecodeKey(bytes.substr(used_total), final, event);
+    if (used == 0) {
+      if (!final) break;
+      used = 1;  // cannot happen with final set; never loop for ever
+    }
+    if (event.kind != InputEvent::Kind::kNone) events.push_back(event);
+    used_total += used;
+  }
+  return used_total;
+}
+
 }  // namespace zelk::platform

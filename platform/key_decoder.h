@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -25,6 +26,12 @@ namespace zelk::platform {
 // a focus report, an unknown sequence) is used up with event.kind == kNone.
 // Precondition: bytes is not empty.
 std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event);
+
+// Decodes the events of `bytes` from the front, appending each to `events` (those of kind
+// kNone are left out), and returns the number of bytes used. With `final` false it stops
+// before a sequence that has begun and not ended, which the caller keeps for its next bytes;
+// with `final` true every byte is used. The terminal decodes what it reads with it.
+std::size_t DecodeKeys(std::string_view bytes, bool final, std::vector<InputEvent>& events);
 
 }  // namespace zelk::platform
 

@@ -131,6 +131,44 @@ TEST(KeyDecoderTest, PartialSequencesWaitUnlessFinal) {
   EXPECT_EQ(e.key, 374);
 }
 
+TEST(KeyDecoderTest, DecodeKeysKeepsABegunSequence) {
+  struct Chunk {
+    const char* bytes;
+    std::size_t used_not_final;  // what the terminal decodes at once; the rest waits
+    std::string events;          // of the bytes used, then of all of them when final
+    std::string events_final;
+  };
+  const Chunk cases[] = {
+      {"ab", 2, "k97 k98", "k97 k98"},
+      {"a\x1b", 1, "k97", "k97 k27"},
+      {"a\x1b[6;5", 1, "k97", "k97"},
+      {"\x1b[6;5~b\x1b[", 7, "k374 k98", "k374 k98"},
+      {"\x1b[<0;5;3M\x1b[<0;5;3m", 18, "m5,3", "m5,3"},
+      {"x\xe2\x94", 1, "k120", "k120"},
+      {"\xe2\x94\x8c", 3, "k218", "k218"},
+      {"", 0, "", ""},
+  };
+  auto text = [](const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const InputEvent& e : events) {
+      if (e.kind == InputEvent::Kind::kKey) out += "k" + std::to_string(e.key) + " ";
+      if (e.kind == InputEvent::Kind::kMousePress)
+        out += "m" + std::to_string(e.col) + "," + std::to_string(e.row) + " ";
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+  };
+  for (const Chunk& c : cases) {
+    std::string_view bytes = c.bytes;
+    std::vector<InputEvent> events;
+    EXPECT_EQ(DecodeKeys(bytes, /*final=*/false, events), c.used_not_final) << c.bytes;
+    EXPECT_EQ(text(events), c.events) << c.bytes;
+    events.clear();
+    EXPECT_EQ(DecodeKeys(bytes, /*final=*/true, events), bytes.size()) << c.bytes;
+    EXPECT_EQ(text(events), c.events_final) << c.bytes;
+  }
+}
+
 TEST(KeyDecoderTest, ExtendedKeyNames) {
   // The keys terminfo adds with modifiers (kNXT5 is Ctrl-PgDn, kPRV5 Ctrl-PgUp, ...), as
   // xterm sends them: modifier 3 is Alt, 5 Ctrl, 6 Ctrl-Shift, 2 Shift.

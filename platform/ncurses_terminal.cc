@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -437,31 +438,14 @@ class NcursesTerminal : public Terminal {
   // Turns pending_ into events. A sequence that has begun waits a moment for the rest of
   // its bytes, which a terminal sends at once; what has not come by then is taken as typed.
   void DecodeInput() {
-    std::size_t used_total = 0;
+    bool final = false;
     for (;;) {
-      std::string_view rest = std::string_view(pending_).substr(used_total);
-      while (!rest.empty()) {
-        InputEvent e;
-        std::size_t used = DecodeKey(rest, /*final=*/false, e);
-        if (used == 0) break;
-        Push(e);
-        rest.remove_prefix(used);
-        used_total += used;
-      }
-      pending_.erase(0, used_total);
-      used_total = 0;
+      decoded_.clear();
+      pending_.erase(0, DecodeKeys(pending_, final, decoded_));
+      for (const InputEvent& e : decoded_) Push(e);
       if (pending_.empty()) return;
-      if (pending_.size() > kLongestSequence || ReadBytes(kSequenceWaitMs) != Read::kBytes) break;
+      final = pending_.size() > kLongestSequence || ReadBytes(kSequenceWaitMs) != Read::kBytes;
     }
-    std::string_view rest = pending_;
-    while (!rest.empty()) {
-      InputEvent e;
-      std::size_t used = DecodeKey(rest, /*final=*/true, e);
-      if (used == 0) used = 1;  // cannot happen with final set; never loop for ever
-      Push(e);
-      rest.remove_prefix(used);
-    }
-    pending_.clear();
   }
 
   SCREEN* screen_;
@@ -479,6 +463,7 @@ class NcursesTerminal : public Terminal {
   int known_cols_ = 0;
   SystemClock clock_;
   std::string pending_;  // bytes read and not yet decoded
+  std::vector<InputEvent> decoded_;
   Screen model_;
   bool have_model_ = false;
   std::array<Cell, Screen::kCells> shown_{};
