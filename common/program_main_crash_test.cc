@@ -3,6 +3,7 @@
 // after them; the program still dies of the signal.
 
 #include <curses.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -11,8 +12,6 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -109,12 +108,12 @@ TEST(ProgramMainCrashTest, FatalSignalGivesTheTerminalBack) {
     bool alternate_screen;
   };
   const Case cases[] = {
-      {"xterm-256color", SIGABRT, true},
-      {"linux", SIGABRT, false},
+    {"xterm-256color", SIGABRT, true},
+    {"linux", SIGABRT, false},
 #if !defined(__SANITIZE_ADDRESS__)
-      // Under the sanitizers their own report of a segmentation fault comes first.
-      {"xterm-256color", SIGSEGV, true},
-      {"linux", SIGSEGV, false},
+    // Under the sanitizers their own report of a segmentation fault comes first.
+    {"xterm-256color", SIGSEGV, true},
+    {"linux", SIGSEGV, false},
 #endif
   };
   for (const Case& c : cases) {

@@ -22,7 +22,8 @@ void CheckEvents(const std::vector<InputEvent>& events) {
         (event.key < 1 || event.key > zelk::platform::keys::kLastKey)) {
       std::abort();
     }
-    if (event.kind == InputEvent::Kind::kMousePress && (event.col < 0 || event.row < 0)) std::abort();
+    if (event.kind == InputEvent::Kind::kMousePress && (event.col < 0 || event.row < 0))
+      std::abort();
   }
 }
 

@@ -25,17 +25,28 @@ enum class Base { kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kD
 
 int PcCode(Base base, bool ctrl) {
   switch (base) {
-    case Base::kUp: return ctrl ? keys::kCtrlUp : keys::kUp;
-    case Base::kDown: return ctrl ? keys::kCtrlDown : keys::kDown;
-    case Base::kRight: return ctrl ? keys::kCtrlRight : keys::kRight;
-    case Base::kLeft: return ctrl ? keys::kCtrlLeft : keys::kLeft;
-    case Base::kHome: return ctrl ? keys::kCtrlHome : keys::kHome;
-    case Base::kEnd: return ctrl ? keys::kCtrlEnd : keys::kEnd;
-    case Base::kPgUp: return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
-    case Base::kPgDn: return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
-    case Base::kIns: return ctrl ? keys::kCtrlIns : keys::kIns;
-    case Base::kDel: return ctrl ? keys::kCtrlDel : keys::kDel;
-    case Base::kNone: return 0;
+    case Base::kUp:
+      return ctrl ? keys::kCtrlUp : keys::kUp;
+    case Base::kDown:
+      return ctrl ? keys::kCtrlDown : keys::kDown;
+    case Base::kRight:
+      return ctrl ? keys::kCtrlRight : keys::kRight;
+    case Base::kLeft:
+      return ctrl ? keys::kCtrlLeft : keys::kLeft;
+    case Base::kHome:
+      return ctrl ? keys::kCtrlHome : keys::kHome;
+    case Base::kEnd:
+      return ctrl ? keys::kCtrlEnd : keys::kEnd;
+    case Base::kPgUp:
+      return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
+    case Base::kPgDn:
+      return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
+    case Base::kIns:
+      return ctrl ? keys::kCtrlIns : keys::kIns;
+    case Base::kDel:
+      return ctrl ? keys::kCtrlDel : keys::kDel;
+    case Base::kNone:
+      return 0;
   }
   return 0;
 }
@@ -50,24 +61,36 @@ int FunctionKey(int n, bool ctrl) {
 
 Base LetterKey(char c) {
   switch (c) {
-    case 'A': return Base::kUp;
-    case 'B': return Base::kDown;
-    case 'C': return Base::kRight;
-    case 'D': return Base::kLeft;
-    case 'H': return Base::kHome;
-    case 'F': return Base::kEnd;
-    default: return Base::kNone;
+    case 'A':
+      return Base::kUp;
+    case 'B':
+      return Base::kDown;
+    case 'C':
+      return Base::kRight;
+    case 'D':
+      return Base::kLeft;
+    case 'H':
+      return Base::kHome;
+    case 'F':
+      return Base::kEnd;
+    default:
+      return Base::kNone;
   }
 }
 
 // rxvt sends Ctrl-arrows as ESC O a..d.
 Base RxvtCtrlLetter(char c) {
   switch (c) {
-    case 'a': return Base::kUp;
-    case 'b': return Base::kDown;
-    case 'c': return Base::kRight;
-    case 'd': return Base::kLeft;
-    default: return Base::kNone;
+    case 'a':
+      return Base::kUp;
+    case 'b':
+      return Base::kDown;
+    case 'c':
+      return Base::kRight;
+    case 'd':
+      return Base::kLeft;
+    default:
+      return Base::kNone;
   }
 }
 
@@ -105,16 +128,37 @@ InputEvent CsiEvent(std::string_view params, char final_byte, bool private_lt) {
     // rxvt marks Ctrl with ^ (and Shift with $, Ctrl-Shift with @).
     if (final_byte == '^' || final_byte == '@') ctrl = true;
     switch (p[0]) {
-      case 1: case 7: return Key(PcCode(Base::kHome, ctrl));
-      case 2: return Key(PcCode(Base::kIns, ctrl));
-      case 3: return Key(PcCode(Base::kDel, ctrl));
-      case 4: case 8: return Key(PcCode(Base::kEnd, ctrl));
-      case 5: return Key(PcCode(Base::kPgUp, ctrl));
-      case 6: return Key(PcCode(Base::kPgDn, ctrl));
-      case 11: case 12: case 13: case 14: case 15: return Key(FunctionKey(p[0] - 10, ctrl));
-      case 17: case 18: case 19: case 20: case 21: return Key(FunctionKey(p[0] - 11, ctrl));
-      case 23: case 24: return Key(FunctionKey(p[0] - 12, ctrl));
-      default: return Nothing();  // paste brackets (200, 201) and the rest
+      case 1:
+      case 7:
+        return Key(PcCode(Base::kHome, ctrl));
+      case 2:
+        return Key(PcCode(Base::kIns, ctrl));
+      case 3:
+        return Key(PcCode(Base::kDel, ctrl));
+      case 4:
+      case 8:
+        return Key(PcCode(Base::kEnd, ctrl));
+      case 5:
+        return Key(PcCode(Base::kPgUp, ctrl));
+      case 6:
+        return Key(PcCode(Base::kPgDn, ctrl));
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
+        return Key(FunctionKey(p[0] - 10, ctrl));
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+      case 21:
+        return Key(FunctionKey(p[0] - 11, ctrl));
+      case 23:
+      case 24:
+        return Key(FunctionKey(p[0] - 12, ctrl));
+      default:
+        return Nothing();  // paste brackets (200, 201) and the rest
     }
   }
   Base base = LetterKey(final_byte);

@@ -2,9 +2,8 @@
 // key the programs know decodes from the bytes the entry says the terminal sends.
 
 #include <curses.h>
-#include <term.h>
-
 #include <gtest/gtest.h>
+#include <term.h>
 
 #include <string>
 #include <string_view>
@@ -22,17 +21,17 @@ struct KeyCap {
 
 // The terminfo names of the keys and their PC codes.
 constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", keys::kUp},       {"kcud1", keys::kDown},       {"kcub1", keys::kLeft},
-    {"kcuf1", keys::kRight},    {"khome", keys::kHome},       {"kend", keys::kEnd},
-    {"kpp", keys::kPgUp},       {"knp", keys::kPgDn},         {"kich1", keys::kIns},
-    {"kdch1", keys::kDel},      {"kbs", keys::kBackspace},    {"kent", keys::kEnter},
-    {"kcbt", keys::kShiftTab},  {"kf1", keys::kF1},           {"kf2", keys::kF1 + 1},
-    {"kf3", keys::kF1 + 2},     {"kf4", keys::kF1 + 3},       {"kf5", keys::kF5},
-    {"kf6", keys::kF1 + 5},     {"kf7", keys::kF1 + 6},       {"kf8", keys::kF1 + 7},
-    {"kf9", keys::kF1 + 8},     {"kf10", keys::kF10},         {"kf11", keys::kF11},
-    {"kf12", keys::kF12},       {"kNXT5", keys::kCtrlPgDn},   {"kPRV5", keys::kCtrlPgUp},
-    {"kLFT5", keys::kCtrlLeft}, {"kRIT5", keys::kCtrlRight},  {"kHOM5", keys::kCtrlHome},
-    {"kEND5", keys::kCtrlEnd},  {"kUP5", keys::kCtrlUp},      {"kDN5", keys::kCtrlDown},
+    {"kcuu1", keys::kUp},       {"kcud1", keys::kDown},      {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight},    {"khome", keys::kHome},      {"kend", keys::kEnd},
+    {"kpp", keys::kPgUp},       {"knp", keys::kPgDn},        {"kich1", keys::kIns},
+    {"kdch1", keys::kDel},      {"kbs", keys::kBackspace},   {"kent", keys::kEnter},
+    {"kcbt", keys::kShiftTab},  {"kf1", keys::kF1},          {"kf2", keys::kF1 + 1},
+    {"kf3", keys::kF1 + 2},     {"kf4", keys::kF1 + 3},      {"kf5", keys::kF5},
+    {"kf6", keys::kF1 + 5},     {"kf7", keys::kF1 + 6},      {"kf8", keys::kF1 + 7},
+    {"kf9", keys::kF1 + 8},     {"kf10", keys::kF10},        {"kf11", keys::kF11},
+    {"kf12", keys::kF12},       {"kNXT5", keys::kCtrlPgDn},  {"kPRV5", keys::kCtrlPgUp},
+    {"kLFT5", keys::kCtrlLeft}, {"kRIT5", keys::kCtrlRight}, {"kHOM5", keys::kCtrlHome},
+    {"kEND5", keys::kCtrlEnd},  {"kUP5", keys::kCtrlUp},     {"kDN5", keys::kCtrlDown},
     {"kDC5", keys::kCtrlDel},   {"kIC5", keys::kCtrlIns},
 };
 

@@ -17,12 +17,17 @@ std::string DecodeAll(std::string_view bytes) {
     if (used == 0) return out + "<stuck>";
     bytes.remove_prefix(used);
     switch (e.kind) {
-      case InputEvent::Kind::kKey: out += "k" + std::to_string(e.key) + " "; break;
+      case InputEvent::Kind::kKey:
+        out += "k" + std::to_string(e.key) + " ";
+        break;
       case InputEvent::Kind::kMousePress:
         out += "m" + std::to_string(e.col) + "," + std::to_string(e.row) + " ";
         break;
-      case InputEvent::Kind::kBreak: out += "b "; break;
-      default: break;
+      case InputEvent::Kind::kBreak:
+        out += "b ";
+        break;
+      default:
+        break;
     }
   }
   if (!out.empty()) out.pop_back();
@@ -105,8 +110,14 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
       {"utf-8 e acute", "\xc3\xa9", "k130"},
       {"utf-8 box corner", "\xe2\x94\x8c", "k218"},
       {"utf-8 sharp s", "\xc3\x9f", "k225"},
-      {"utf-8 without cp437 dropped", "\xe2\x82\xac" "a", "k97"},
-      {"stray continuation byte", "\x80" "a", "k97"},
+      {"utf-8 without cp437 dropped",
+       "\xe2\x82\xac"
+       "a",
+       "k97"},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       "k97"},
       {"cut utf-8 at the end", "\xc3", ""},
       {"sequence then text", "\x1b[Aab", "k328 k97 k98"},
       {"many parameters", "\x1b[>;;;;1;5~", ""},
@@ -119,8 +130,8 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
 }
 
 TEST(KeyDecoderTest, PartialSequencesWaitUnlessFinal) {
-  const char* partials[] = {"\x1b", "\x1b[", "\x1b[6;", "\x1b[6;5", "\x1bO", "\x1b[<0;5", "\xe2\x94",
-                            "\x1b[M !"};
+  const char* partials[] = {"\x1b",  "\x1b[",     "\x1b[6;",  "\x1b[6;5",
+                            "\x1bO", "\x1b[<0;5", "\xe2\x94", "\x1b[M !"};
   for (const char* p : partials) {
     InputEvent e;
     EXPECT_EQ(DecodeKey(p, false, e), 0u) << p + 1;
@@ -177,13 +188,14 @@ TEST(KeyDecoderTest, ExtendedKeyNames) {
     const char* bytes;
     int code;
   };
-  const Named cases[] = {{"kNXT5", "\x1b[6;5~", 374}, {"kPRV5", "\x1b[5;5~", 388},
-                         {"kNXT3", "\x1b[6;3~", 337}, {"kLFT5", "\x1b[1;5D", 371},
-                         {"kRIT5", "\x1b[1;5C", 372}, {"kHOM5", "\x1b[1;5H", 375},
-                         {"kEND5", "\x1b[1;5F", 373}, {"kPRV6", "\x1b[5;6~", 388},
+  const Named cases[] = {{"kNXT5", "\x1b[6;5~", 374},      {"kPRV5", "\x1b[5;5~", 388},
+                         {"kNXT3", "\x1b[6;3~", 337},      {"kLFT5", "\x1b[1;5D", 371},
+                         {"kRIT5", "\x1b[1;5C", 372},      {"kHOM5", "\x1b[1;5H", 375},
+                         {"kEND5", "\x1b[1;5F", 373},      {"kPRV6", "\x1b[5;6~", 388},
                          {"kDC5", "\x1b[3;5~", 256 + 147}, {"kUP2", "\x1b[1;2A", 328},
                          {"kUP5", "\x1b[1;5A", 256 + 141}, {"kDN5", "\x1b[1;5B", 256 + 145}};
-  for (const Named& n : cases) EXPECT_EQ(DecodeAll(n.bytes), "k" + std::to_string(n.code)) << n.name;
+  for (const Named& n : cases)
+    EXPECT_EQ(DecodeAll(n.bytes), "k" + std::to_string(n.code)) << n.name;
 }
 
 TEST(KeyDecoderTest, NeverStuckOnAnyShortInput) {

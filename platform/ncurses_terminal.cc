@@ -7,8 +7,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
-#include <termios.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,8 +194,9 @@ class NcursesTerminal : public Terminal {
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < fg_count; ++fg) {
         int pair = bg * fg_count + fg;
-        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(PcToAnsi(fg)),
-                                 static_cast<short>(PcToAnsi(bg)));
+        if (pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(PcToAnsi(fg)),
+                    static_cast<short>(PcToAnsi(bg)));
       }
     }
   }
@@ -278,7 +279,8 @@ class NcursesTerminal : public Terminal {
   // True once when the terminal's size differs from the one last seen.
   bool SizeChanged() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+      return false;
     if (ws.ws_row == known_rows_ && ws.ws_col == known_cols_) return false;
     known_rows_ = ws.ws_row;
     known_cols_ = ws.ws_col;
@@ -374,7 +376,8 @@ class NcursesTerminal : public Terminal {
   void Push(const InputEvent& e) {
     if (e.kind == InputEvent::Kind::kNone) return;
     // A press outside the 80 x 25 screen (on a larger terminal) is on no cell of the program.
-    if (e.kind == InputEvent::Kind::kMousePress && (e.col > Screen::kCols || e.row > Screen::kRows)) {
+    if (e.kind == InputEvent::Kind::kMousePress &&
+        (e.col > Screen::kCols || e.row > Screen::kRows)) {
       return;
     }
     queue_.push_back(e);
@@ -492,7 +495,8 @@ std::unique_ptr<Terminal> StartNcursesTerminal(bool (*interrupted)(), std::strin
   if (screen == nullptr) {
     if (error != nullptr) {
       const char* term = std::getenv("TERM");
-      *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
+      *error =
+          std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
     }
     return nullptr;
   }

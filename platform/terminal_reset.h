@@ -13,8 +13,8 @@ namespace zelk::platform {
 struct TerminalReset {
   int modes_fd = -1;  // the terminal whose modes are restored (standard input)
   bool has_modes = false;
-  termios modes{};    // its modes before the program changed them
-  int out_fd = -1;    // where the bytes go (standard output)
+  termios modes{};  // its modes before the program changed them
+  int out_fd = -1;  // where the bytes go (standard output)
   // Mouse reporting off, cursor style and attributes reset, cursor shown, the alternate
   // screen left (or, without one, the cursor to the bottom row, as curses leaves it).
   char bytes[256] = {};

@@ -18,8 +18,8 @@ namespace zelk::uikit {
 // Run() lets the user move the bar with Up/Down, Home/End and PgUp/PgDn (the list scrolls
 // when it is longer than the window) and ends: with the highlighted file on Enter or F10;
 // with a file that the user clicks or double-clicks; without one on Esc or a click on the
-// close icon (keys::kCloseIcon). An empty list shows the line "No matching files found"; choosing it
-// gives no file. The current directory is never changed.
+// close icon (keys::kCloseIcon). An empty list shows the line "No matching files found"; choosing
+// it gives no file. The current directory is never changed.
 class DirWindow {
  public:
   void SetColours(const KitColours& colours) { colours_ = colours; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/console.h"
-#include "platform/screen.h"
 #include "platform/key_codes.h"
+#include "platform/screen.h"
 #include "uikit/list_cursor.h"
 
 namespace zelk::uikit {
