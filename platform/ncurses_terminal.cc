@@ -111,7 +111,8 @@ class NcursesTerminal : public Terminal {
         return true;
       }
       if (interrupted_ != nullptr && interrupted_()) return false;
-      // A changed size is seen here: the window-size signal cuts the wait below short.
+      // A changed size is seen here: curses' handler of the window-size signal cuts the wait
+      // below short, which is never longer than 0.1 s anyway.
       if (SizeChanged()) {
         HandleResize();
         continue;
