@@ -4,11 +4,13 @@
 
 #include "common/console_state.h"
 #include "common/exit_steps.h"
+#include "platform/key_codes.h"
 
 namespace zelk {
 
 using console_internal::g_console;
 using platform::InputEvent;
+namespace keys = platform::keys;
 
 namespace {
 
@@ -53,7 +55,7 @@ int con_read_key() {
     InputEvent event = NextEvent();
     if (event.kind != InputEvent::Kind::kKey) continue;  // the BIOS knows no mouse
     if (event.key >= 1 && event.key <= 255) return event.key;
-    if (event.key >= 256 && event.key <= 511) {
+    if (event.key >= 256 && event.key <= keys::kLastKey) {
       s.pending_scan = event.key - 256;
       return 0;
     }
@@ -70,7 +72,7 @@ int con_read_code() {
   for (;;) {
     InputEvent event = NextEvent();
     if (event.kind == InputEvent::Kind::kKey) {
-      if (event.key >= 1 && event.key <= 511) return event.key;
+      if (event.key >= 1 && event.key <= keys::kLastKey) return event.key;
       continue;
     }
     s.mouse_col = event.col;
@@ -81,13 +83,13 @@ int con_read_code() {
     if (is_double) {
       // A third press starts a new pair.
       s.have_last_press = false;
-      return 523;
+      return keys::kDoubleClick;
     }
     s.have_last_press = true;
     s.last_press_col = event.col;
     s.last_press_row = event.row;
     s.last_press_ms = now;
-    return 513;
+    return keys::kClick;
   }
 }
 

@@ -1,11 +1,13 @@
 // Standard-input line input with the DOS editing keys.
 
 #include "common/console_state.h"
+#include "platform/key_codes.h"
 
 namespace zelk {
 
 using console_internal::g_console;
 using console_internal::ScreenTouched;
+namespace keys = platform::keys;
 
 namespace {
 
@@ -45,25 +47,25 @@ std::string con_read_line() {
       continue;
     }
     switch (c) {
-      case 13:
+      case keys::kEnter:
         con_write("\r\n");
         g_console.previous_line = line;
         return line;
-      case 8:   // Backspace
-      case 19:  // Ctrl-S
+      case keys::kBackspace:
+      case keys::kCtrlS:
         if (!line.empty()) EraseChar(line);
         break;
-      case 27:   // Esc
-      case 1:    // Ctrl-A
-      case 127:  // DEL
+      case keys::kEsc:
+      case keys::kCtrlA:
+      case keys::kDelChar:
         while (!line.empty()) EraseChar(line);
         break;
-      case 4:  // Ctrl-D: one character of the previous line
+      case keys::kCtrlD:  // one character of the previous line
         if (line.size() < previous.size() && line.size() < kMaxLine) {
           TypeChar(line, previous[line.size()]);
         }
         break;
-      case 6:  // Ctrl-F: the rest of the previous line
+      case keys::kCtrlF:  // the rest of the previous line
         while (line.size() < previous.size() && line.size() < kMaxLine) {
           TypeChar(line, previous[line.size()]);
         }

@@ -1,5 +1,8 @@
 #include "common/program_main.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -12,18 +15,27 @@
 #include "platform/ncurses_terminal.h"
 #include "platform/screen_text.h"
 #include "platform/system_clock.h"
+#include "platform/terminal_reset.h"
 
 namespace zelk {
 namespace {
 
-platform::Terminal* g_live_terminal = nullptr;
+// What gives the terminal back after a crash, and whether it is still to be done (set while
+// the program has the terminal, cleared when it gives it back).
+platform::TerminalReset g_crash_reset;
+volatile std::sig_atomic_t g_crash_reset_armed = 0;
 
-// A crash must not leave the user's terminal in raw mode: give it back, then die as before.
+// A crash must not leave the user's terminal in raw mode: its modes back and the bytes that
+// end the program's screen, nothing that is unsafe in a signal handler; then die as before.
 extern "C" void OnFatalSignal(int sig) {
-  if (g_live_terminal != nullptr) {
-    platform::Terminal* term = g_live_terminal;
-    g_live_terminal = nullptr;
-    term->Restore();
+  if (g_crash_reset_armed != 0) {
+    g_crash_reset_armed = 0;
+    const platform::TerminalReset& r = g_crash_reset;
+    if (r.has_modes) tcsetattr(r.modes_fd, TCSANOW, &r.modes);
+    if (r.out_fd >= 0 && r.size > 0) {
+      ssize_t unused = write(r.out_fd, r.bytes, r.size);
+      (void)unused;  // nothing more can be done about a failed write here
+    }
   }
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -60,7 +72,7 @@ int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
   });
   AddExitStep([&terminal] {
     con_flush();
-    if (g_live_terminal == &terminal) g_live_terminal = nullptr;
+    g_crash_reset_armed = 0;
     terminal.Restore();
   });
 
@@ -91,13 +103,13 @@ int RunProgram(const std::function<void()>& body) {
   InstallBreakSignals();  // before curses starts, so that it leaves these signals to us
   std::string error;
   std::unique_ptr<platform::Terminal> terminal =
-      platform::StartNcursesTerminal(&BreakRequested, &error);
+      platform::StartNcursesTerminal(&BreakRequested, &error, &g_crash_reset);
   if (terminal == nullptr) {
     std::fprintf(stderr, "This program needs a terminal: %s.\n", error.c_str());
     return 1;
   }
   platform::SystemClock clock;
-  g_live_terminal = terminal.get();
+  g_crash_reset_armed = 1;
   InstallFatalSignals();
   return RunProgramOn(*terminal, clock, body, stdout);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "common/box_chars.h"
 #include "common/console.h"
 #include "common/console_state.h"
 #include "platform/screen.h"
@@ -40,17 +41,11 @@ struct WindowStack {
 
 WindowStack g_windows;
 
-// Corner top-left, top-right, bottom-left, bottom-right, vertical, horizontal.
-constexpr std::uint8_t kFrames[9][6] = {
-    {' ', ' ', ' ', ' ', ' ', ' '},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
-    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
-    {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},
-    {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
-    {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},
-    {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},
-    {0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2},
+// The frame styles of win_open: none, lines, and blocks and shades.
+constexpr BoxChars kFrames[9] = {
+    box::kBlank,          box::kSingle,     box::kDouble,     box::kDoubleHorizontal,
+    box::kDoubleVertical, box::Solid(0xDB), box::Solid(0xB0), box::Solid(0xB1),
+    box::Solid(0xB2),
 };
 
 bool HasShadow(int kind) { return kind >= 1 && kind <= 10; }
@@ -60,7 +55,7 @@ bool ShadowLeft(int kind) { return kind % 2 == 1; }
 void DrawBox(int top, int left, int height, int width, std::uint8_t text_attr,
              std::uint8_t frame_attr, int style) {
   Screen& screen = con_screen();
-  const std::uint8_t* f = kFrames[(style >= 0 && style <= 8) ? style : 0];
+  const BoxChars& f = kFrames[(style >= 0 && style <= 8) ? style : 0];
   int bottom = top + height - 1;
   int right = left + width - 1;
   for (int row = top; row <= bottom; ++row) {
@@ -69,17 +64,17 @@ void DrawBox(int top, int left, int height, int width, std::uint8_t text_attr,
       bool left_col = col == left, right_col = col == right;
       std::uint8_t ch;
       if (top_row && left_col) {
-        ch = f[0];
+        ch = f.top_left;
       } else if (top_row && right_col) {
-        ch = f[1];
+        ch = f.top_right;
       } else if (bottom_row && left_col) {
-        ch = f[2];
+        ch = f.bottom_left;
       } else if (bottom_row && right_col) {
-        ch = f[3];
+        ch = f.bottom_right;
       } else if (top_row || bottom_row) {
-        ch = f[5];
+        ch = f.horizontal;
       } else if (left_col || right_col) {
-        ch = f[4];
+        ch = f.vertical;
       } else {
         screen.Put(col, row, Cell{' ', text_attr});
         continue;

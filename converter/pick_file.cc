@@ -4,6 +4,7 @@
 
 #include "common/window_kit.h"
 #include "converter/front_end_state.h"
+#include "platform/key_codes.h"
 #include "uikit/dir_window.h"
 
 namespace zelk::converter {
@@ -24,7 +25,7 @@ std::string PickFile(std::string_view masks, std::string_view title) {
   dir.Remove();
   std::string name = dir.ChosenName();
   int key = dir.LastKey();
-  if (key == 27 || key == uikit::DirWindow::kCloseIconKey) {
+  if (key == platform::keys::kEsc || key == platform::keys::kCloseIcon) {
     RestoreBottomRow();
     return std::string();
   }

@@ -25,49 +25,72 @@ enum class Base { kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kD
 
 int PcCode(Base base, bool ctrl) {
   switch (base) {
-    case Base::kUp: return ctrl ? 256 + 141 : keys::kUp;
-    case Base::kDown: return ctrl ? 256 + 145 : keys::kDown;
-    case Base::kRight: return ctrl ? keys::kCtrlRight : keys::kRight;
-    case Base::kLeft: return ctrl ? keys::kCtrlLeft : keys::kLeft;
-    case Base::kHome: return ctrl ? keys::kCtrlHome : keys::kHome;
-    case Base::kEnd: return ctrl ? keys::kCtrlEnd : keys::kEnd;
-    case Base::kPgUp: return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
-    case Base::kPgDn: return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
-    case Base::kIns: return ctrl ? 256 + 146 : keys::kIns;
-    case Base::kDel: return ctrl ? 256 + 147 : keys::kDel;
-    case Base::kNone: return 0;
+    case Base::kUp:
+      return ctrl ? keys::kCtrlUp : keys::kUp;
+    case Base::kDown:
+      return ctrl ? keys::kCtrlDown : keys::kDown;
+    case Base::kRight:
+      return ctrl ? keys::kCtrlRight : keys::kRight;
+    case Base::kLeft:
+      return ctrl ? keys::kCtrlLeft : keys::kLeft;
+    case Base::kHome:
+      return ctrl ? keys::kCtrlHome : keys::kHome;
+    case Base::kEnd:
+      return ctrl ? keys::kCtrlEnd : keys::kEnd;
+    case Base::kPgUp:
+      return ctrl ? keys::kCtrlPgUp : keys::kPgUp;
+    case Base::kPgDn:
+      return ctrl ? keys::kCtrlPgDn : keys::kPgDn;
+    case Base::kIns:
+      return ctrl ? keys::kCtrlIns : keys::kIns;
+    case Base::kDel:
+      return ctrl ? keys::kCtrlDel : keys::kDel;
+    case Base::kNone:
+      return 0;
   }
   return 0;
 }
 
 // F1..F10 are 315..324; F11 and F12 are 389 and 390. Ctrl-F1..F10 are 350..359.
 int FunctionKey(int n, bool ctrl) {
-  if (n >= 1 && n <= 10) return ctrl ? 256 + 93 + n : 314 + n;
-  if (n == 11) return ctrl ? 256 + 137 : 256 + 133;
-  if (n == 12) return ctrl ? 256 + 138 : 256 + 134;
+  if (n >= 1 && n <= 10) return (ctrl ? keys::kCtrlF1 : keys::kF1) + n - 1;
+  if (n == 11) return ctrl ? keys::kCtrlF11 : keys::kF11;
+  if (n == 12) return ctrl ? keys::kCtrlF12 : keys::kF12;
   return 0;
 }
 
 Base LetterKey(char c) {
   switch (c) {
-    case 'A': return Base::kUp;
-    case 'B': return Base::kDown;
-    case 'C': return Base::kRight;
-    case 'D': return Base::kLeft;
-    case 'H': return Base::kHome;
-    case 'F': return Base::kEnd;
-    default: return Base::kNone;
+    case 'A':
+      return Base::kUp;
+    case 'B':
+      return Base::kDown;
+    case 'C':
+      return Base::kRight;
+    case 'D':
+      return Base::kLeft;
+    case 'H':
+      return Base::kHome;
+    case 'F':
+      return Base::kEnd;
+    default:
+      return Base::kNone;
   }
 }
 
 // rxvt sends Ctrl-arrows as ESC O a..d.
 Base RxvtCtrlLetter(char c) {
   switch (c) {
-    case 'a': return Base::kUp;
-    case 'b': return Base::kDown;
-    case 'c': return Base::kRight;
-    case 'd': return Base::kLeft;
-    default: return Base::kNone;
+    case 'a':
+      return Base::kUp;
+    case 'b':
+      return Base::kDown;
+    case 'c':
+      return Base::kRight;
+    case 'd':
+      return Base::kLeft;
+    default:
+      return Base::kNone;
   }
 }
 
@@ -105,23 +128,44 @@ InputEvent CsiEvent(std::string_view params, char final_byte, bool private_lt) {
     // rxvt marks Ctrl with ^ (and Shift with $, Ctrl-Shift with @).
     if (final_byte == '^' || final_byte == '@') ctrl = true;
     switch (p[0]) {
-      case 1: case 7: return Key(PcCode(Base::kHome, ctrl));
-      case 2: return Key(PcCode(Base::kIns, ctrl));
-      case 3: return Key(PcCode(Base::kDel, ctrl));
-      case 4: case 8: return Key(PcCode(Base::kEnd, ctrl));
-      case 5: return Key(PcCode(Base::kPgUp, ctrl));
-      case 6: return Key(PcCode(Base::kPgDn, ctrl));
-      case 11: case 12: case 13: case 14: case 15: return Key(FunctionKey(p[0] - 10, ctrl));
-      case 17: case 18: case 19: case 20: case 21: return Key(FunctionKey(p[0] - 11, ctrl));
-      case 23: case 24: return Key(FunctionKey(p[0] - 12, ctrl));
-      default: return Nothing();  // paste brackets (200, 201) and the rest
+      case 1:
+      case 7:
+        return Key(PcCode(Base::kHome, ctrl));
+      case 2:
+        return Key(PcCode(Base::kIns, ctrl));
+      case 3:
+        return Key(PcCode(Base::kDel, ctrl));
+      case 4:
+      case 8:
+        return Key(PcCode(Base::kEnd, ctrl));
+      case 5:
+        return Key(PcCode(Base::kPgUp, ctrl));
+      case 6:
+        return Key(PcCode(Base::kPgDn, ctrl));
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
+        return Key(FunctionKey(p[0] - 10, ctrl));
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+      case 21:
+        return Key(FunctionKey(p[0] - 11, ctrl));
+      case 23:
+      case 24:
+        return Key(FunctionKey(p[0] - 12, ctrl));
+      default:
+        return Nothing();  // paste brackets (200, 201) and the rest
     }
   }
   Base base = LetterKey(final_byte);
   if (base != Base::kNone) return Key(PcCode(base, ctrl));
   // xterm with a modifier: ESC [ 1 ; 5 P is Ctrl-F1.
   if (final_byte >= 'P' && final_byte <= 'S') return Key(FunctionKey(final_byte - 'P' + 1, ctrl));
-  if (final_byte == 'Z') return Key(256 + 15);  // Shift-Tab
+  if (final_byte == 'Z') return Key(keys::kShiftTab);
   // rxvt Shift-arrows (ESC [ a..d): the plain arrows.
   if (final_byte >= 'a' && final_byte <= 'd') return Key(PcCode(RxvtCtrlLetter(final_byte), false));
   return Nothing();  // focus reports (I, O) and everything else
@@ -269,6 +313,10 @@ std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event) {
     }
     if (bytes[1] == '[') return DecodeCsi(bytes, final, event);
     if (bytes[1] == 'O') return DecodeSs3(bytes, final, event);
+    if (bytes[1] == '\t') {
+      event = Key(keys::kShiftTab);  // the Linux console's Shift-Tab
+      return 2;
+    }
     // ESC followed by anything else: Alt held with a key, or Esc typed quickly before a
     // key. The PC had no such sequences: Esc first, the key comes next.
     event = Key(keys::kEsc);
@@ -280,8 +328,8 @@ std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event) {
       event = InputEvent{};
       event.kind = InputEvent::Kind::kBreak;
       return 1;
-    case 0x7F:
-    case 0x08:
+    case keys::kDelChar:
+    case keys::kBackspace:
       event = Key(keys::kBackspace);
       return 1;
     case '\r':
@@ -300,24 +348,19 @@ std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event) {
   }
 }
 
-int PcCodeForKeyName(std::string_view name) {
-  struct Named {
-    std::string_view prefix;
-    Base base;
-  };
-  static const Named kNames[] = {
-      {"kNXT", Base::kPgDn}, {"kPRV", Base::kPgUp}, {"kLFT", Base::kLeft}, {"kRIT", Base::kRight},
-      {"kUP", Base::kUp},    {"kDN", Base::kDown},  {"kHOM", Base::kHome}, {"kEND", Base::kEnd},
-      {"kIC", Base::kIns},   {"kDC", Base::kDel},
-  };
-  for (const Named& n : kNames) {
-    if (name.size() == n.prefix.size() + 1 && name.substr(0, n.prefix.size()) == n.prefix) {
-      char d = name.back();
-      if (d < '2' || d > '8') return 0;
-      return PcCode(n.base, HasCtrl(d - '0'));
+std::size_t DecodeKeys(std::string_view bytes, bool final, std::vector<InputEvent>& events) {
+  std::size_t used_total = 0;
+  while (used_total < bytes.size()) {
+    InputEvent event;
+    std::size_t used = DecodeKey(bytes.substr(used_total), final, event);
+    if (used == 0) {
+      if (!final) break;
+      used = 1;  // cannot happen with final set; never loop for ever
     }
+    if (event.kind != InputEvent::Kind::kNone) events.push_back(event);
+    used_total += used;
   }
-  return 0;
+  return used_total;
 }
 
 }  // namespace zelk::platform

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -14,6 +15,7 @@ namespace zelk::platform {
 // Linux console, tmux and screen: cursor keys in normal and application mode, the editing
 // keys, F1 to F12, modifiers on them (Ctrl-PgUp 388, Ctrl-PgDn 374, ...), SGR 1006 and X10
 // mouse reports, and UTF-8 typed text (turned into CP437; a character CP437 lacks is dropped).
+// Shift-Tab is 271 (ESC [ Z, or ESC Tab on the Linux console).
 // DEL (127) and Ctrl-H are the Backspace key (8); CR and LF are Enter (13); Ctrl-C (3) is a
 // break.
 //
@@ -25,10 +27,11 @@ namespace zelk::platform {
 // Precondition: bytes is not empty.
 std::size_t DecodeKey(std::string_view bytes, bool final, InputEvent& event);
 
-// The PC code for a terminal key name with a modifier, as ncurses names the keys terminfo
-// adds (kNXT5 is Ctrl-PgDn, kPRV5 Ctrl-PgUp, kLFT5 Ctrl-Left, ...); 0 when the name means
-// nothing to the programs.
-int PcCodeForKeyName(std::string_view name);
+// Decodes the events of `bytes` from the front, appending each to `events` (those of kind
+// kNone are left out), and returns the number of bytes used. With `final` false it stops
+// before a sequence that has begun and not ended, which the caller keeps for its next bytes;
+// with `final` true every byte is used. The terminal decodes what it reads with it.
+std::size_t DecodeKeys(std::string_view bytes, bool final, std::vector<InputEvent>& events);
 
 }  // namespace zelk::platform
 

@@ -17,12 +17,17 @@ std::string DecodeAll(std::string_view bytes) {
     if (used == 0) return out + "<stuck>";
     bytes.remove_prefix(used);
     switch (e.kind) {
-      case InputEvent::Kind::kKey: out += "k" + std::to_string(e.key) + " "; break;
+      case InputEvent::Kind::kKey:
+        out += "k" + std::to_string(e.key) + " ";
+        break;
       case InputEvent::Kind::kMousePress:
         out += "m" + std::to_string(e.col) + "," + std::to_string(e.row) + " ";
         break;
-      case InputEvent::Kind::kBreak: out += "b "; break;
-      default: break;
+      case InputEvent::Kind::kBreak:
+        out += "b ";
+        break;
+      default:
+        break;
     }
   }
   if (!out.empty()) out.pop_back();
@@ -79,6 +84,7 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
       {"keypad enter", "\x1bOM", "k13"},
       {"keypad digit", "\x1bOq", "k49"},
       {"shift-tab", "\x1b[Z", "k271"},
+      {"linux shift-tab", "\x1b\t", "k271"},
       {"lone esc", "\x1b", "k27"},
       {"esc then key", "\x1bx", "k27 k120"},
       {"two escs", "\x1b\x1b", "k27 k27"},
@@ -104,8 +110,14 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
       {"utf-8 e acute", "\xc3\xa9", "k130"},
       {"utf-8 box corner", "\xe2\x94\x8c", "k218"},
       {"utf-8 sharp s", "\xc3\x9f", "k225"},
-      {"utf-8 without cp437 dropped", "\xe2\x82\xac" "a", "k97"},
-      {"stray continuation byte", "\x80" "a", "k97"},
+      {"utf-8 without cp437 dropped",
+       "\xe2\x82\xac"
+       "a",
+       "k97"},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       "k97"},
       {"cut utf-8 at the end", "\xc3", ""},
       {"sequence then text", "\x1b[Aab", "k328 k97 k98"},
       {"many parameters", "\x1b[>;;;;1;5~", ""},
@@ -118,8 +130,8 @@ TEST(KeyDecoderTest, RealTerminalSequences) {
 }
 
 TEST(KeyDecoderTest, PartialSequencesWaitUnlessFinal) {
-  const char* partials[] = {"\x1b", "\x1b[", "\x1b[6;", "\x1b[6;5", "\x1bO", "\x1b[<0;5", "\xe2\x94",
-                            "\x1b[M !"};
+  const char* partials[] = {"\x1b",  "\x1b[",     "\x1b[6;",  "\x1b[6;5",
+                            "\x1bO", "\x1b[<0;5", "\xe2\x94", "\x1b[M !"};
   for (const char* p : partials) {
     InputEvent e;
     EXPECT_EQ(DecodeKey(p, false, e), 0u) << p + 1;
@@ -130,16 +142,60 @@ TEST(KeyDecoderTest, PartialSequencesWaitUnlessFinal) {
   EXPECT_EQ(e.key, 374);
 }
 
+TEST(KeyDecoderTest, DecodeKeysKeepsABegunSequence) {
+  struct Chunk {
+    const char* bytes;
+    std::size_t used_not_final;  // what the terminal decodes at once; the rest waits
+    std::string events;          // of the bytes used, then of all of them when final
+    std::string events_final;
+  };
+  const Chunk cases[] = {
+      {"ab", 2, "k97 k98", "k97 k98"},
+      {"a\x1b", 1, "k97", "k97 k27"},
+      {"a\x1b[6;5", 1, "k97", "k97"},
+      {"\x1b[6;5~b\x1b[", 7, "k374 k98", "k374 k98"},
+      {"\x1b[<0;5;3M\x1b[<0;5;3m", 18, "m5,3", "m5,3"},
+      {"x\xe2\x94", 1, "k120", "k120"},
+      {"\xe2\x94\x8c", 3, "k218", "k218"},
+      {"", 0, "", ""},
+  };
+  auto text = [](const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const InputEvent& e : events) {
+      if (e.kind == InputEvent::Kind::kKey) out += "k" + std::to_string(e.key) + " ";
+      if (e.kind == InputEvent::Kind::kMousePress)
+        out += "m" + std::to_string(e.col) + "," + std::to_string(e.row) + " ";
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+  };
+  for (const Chunk& c : cases) {
+    std::string_view bytes = c.bytes;
+    std::vector<InputEvent> events;
+    EXPECT_EQ(DecodeKeys(bytes, /*final=*/false, events), c.used_not_final) << c.bytes;
+    EXPECT_EQ(text(events), c.events) << c.bytes;
+    events.clear();
+    EXPECT_EQ(DecodeKeys(bytes, /*final=*/true, events), bytes.size()) << c.bytes;
+    EXPECT_EQ(text(events), c.events_final) << c.bytes;
+  }
+}
+
 TEST(KeyDecoderTest, ExtendedKeyNames) {
+  // The keys terminfo adds with modifiers (kNXT5 is Ctrl-PgDn, kPRV5 Ctrl-PgUp, ...), as
+  // xterm sends them: modifier 3 is Alt, 5 Ctrl, 6 Ctrl-Shift, 2 Shift.
   struct Named {
     const char* name;
+    const char* bytes;
     int code;
   };
-  const Named cases[] = {{"kNXT5", 374}, {"kPRV5", 388}, {"kNXT3", 337}, {"kLFT5", 371},
-                         {"kRIT5", 372}, {"kHOM5", 375}, {"kEND5", 373}, {"kPRV6", 388},
-                         {"kDC5", 256 + 147}, {"kUP2", 328}, {"kNXT", 0},   {"kxIN", 0},
-                         {"kNXT9", 0}};
-  for (const Named& n : cases) EXPECT_EQ(PcCodeForKeyName(n.name), n.code) << n.name;
+  const Named cases[] = {{"kNXT5", "\x1b[6;5~", 374},      {"kPRV5", "\x1b[5;5~", 388},
+                         {"kNXT3", "\x1b[6;3~", 337},      {"kLFT5", "\x1b[1;5D", 371},
+                         {"kRIT5", "\x1b[1;5C", 372},      {"kHOM5", "\x1b[1;5H", 375},
+                         {"kEND5", "\x1b[1;5F", 373},      {"kPRV6", "\x1b[5;6~", 388},
+                         {"kDC5", "\x1b[3;5~", 256 + 147}, {"kUP2", "\x1b[1;2A", 328},
+                         {"kUP5", "\x1b[1;5A", 256 + 141}, {"kDN5", "\x1b[1;5B", 256 + 145}};
+  for (const Named& n : cases)
+    EXPECT_EQ(DecodeAll(n.bytes), "k" + std::to_string(n.code)) << n.name;
 }
 
 TEST(KeyDecoderTest, NeverStuckOnAnyShortInput) {

@@ -3,92 +3,90 @@
 #include "platform/ncurses_terminal.h"
 
 #include <curses.h>
-#include <dlfcn.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
+#include <sys/types.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <cwchar>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/pc_attr.h"
+#include "platform/system_clock.h"
 
 namespace zelk::platform {
 namespace {
 
-std::int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+// A sequence begun (an Esc, a CSI, part of a UTF-8 character) is waited for this long; what
+// has come by then is taken as typed (a lone Esc is the Esc key).
+constexpr int kSequenceWaitMs = 25;
+// A partial sequence longer than this is no sequence of a real terminal.
+constexpr std::size_t kLongestSequence = 64;
+
+// A terminfo string capability, or empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::string();
+  return value;
 }
 
-// ncurses key codes to PC codes; 0 for keys the programs do not know.
-int PcCodeForCursesKey(int key) {
-  if (key >= KEY_F(1) && key <= KEY_F(10)) return keys::kF1 + (key - KEY_F(1));
-  if (key == KEY_F(11)) return 256 + 133;
-  if (key == KEY_F(12)) return 256 + 134;
-  // Ctrl-F1..F10 come as F25..F34 on xterm-like terminals.
-  if (key >= KEY_F(25) && key <= KEY_F(34)) return 256 + 94 + (key - KEY_F(25));
-  switch (key) {
-    case KEY_UP: return keys::kUp;
-    case KEY_DOWN: return keys::kDown;
-    case KEY_LEFT: case KEY_SLEFT: return keys::kLeft;
-    case KEY_RIGHT: case KEY_SRIGHT: return keys::kRight;
-    case KEY_HOME: case KEY_A1: case KEY_FIND: case KEY_SHOME: return keys::kHome;
-    case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_SEND: return keys::kEnd;
-    case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: return keys::kPgUp;
-    case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: return keys::kPgDn;
-    case KEY_IC: case KEY_SIC: return keys::kIns;
-    case KEY_DC: case KEY_SDC: return keys::kDel;
-    case KEY_BACKSPACE: return keys::kBackspace;
-    case KEY_ENTER: return keys::kEnter;
-    case KEY_BTAB: return 256 + 15;
-    default: break;
-  }
-  // Keys terminfo adds with modifiers (kNXT5 = Ctrl-PgDn, ...).
-  if (key > KEY_MAX || key >= 0x200) {
-    const char* name = keyname(key);
-    if (name != nullptr) return PcCodeForKeyName(name);
-  }
-  return 0;
+// Appends `text` to the crash reset's bytes when it fits.
+void AddResetBytes(TerminalReset& reset, const std::string& text) {
+  if (text.size() > sizeof reset.bytes - reset.size) return;
+  std::memcpy(reset.bytes + reset.size, text.data(), text.size());
+  reset.size += text.size();
 }
 
 class NcursesTerminal : public Terminal {
  public:
-  NcursesTerminal(SCREEN* screen, bool (*interrupted)()) : screen_(screen), interrupted_(interrupted) {
+  NcursesTerminal(SCREEN* screen, bool (*interrupted)(), const termios* shell_modes,
+                  TerminalReset* crash_reset)
+      : screen_(screen), interrupted_(interrupted) {
+    if (shell_modes != nullptr) {
+      shell_modes_ = *shell_modes;
+      have_shell_modes_ = true;
+    }
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     cbreak();  // Ctrl-C stays a signal: it becomes the break flag
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
+    // Curses reads no input here: the key decoder gets every byte the terminal sends
+    // (keypad off, no escape delay of curses), and updates never wait for typed-ahead input.
+    typeahead(-1);
     FreeControlKeys();
-    set_escdelay(25);  // a lone Esc is Esc at once
     scrollok(stdscr, FALSE);
     SetUpColours();
-    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
-    KeepMouseLibraryForLeakCheck();
-    mouseinterval(0);  // every press at once; the console decides double clicks
+    SetUpMouse();
     alternate_screen_ = HasCapability("smcup") && HasCapability("rmcup");
-    const char* ss = tigetstr(const_cast<char*>("Ss"));
-    if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) cursor_style_ = ss;
-    const char* se = tigetstr(const_cast<char*>("Se"));
-    if (se != nullptr && se != reinterpret_cast<char*>(-1)) cursor_reset_ = se;
+    cursor_style_ = Capability("Ss");
+    cursor_reset_ = Capability("Se");
+    if (crash_reset != nullptr) MakeCrashReset(*crash_reset);
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+      known_rows_ = ws.ws_row;
+      known_cols_ = ws.ws_col;
+    }
     erase();
     refresh();
+    // Straight to the terminal, after what curses has sent: curses keeps what is put out
+    // before its first update in a buffer of its own until the end.
+    SendNow(mouse_on_);
   }
 
   ~NcursesTerminal() override { Restore(); }
@@ -103,7 +101,7 @@ class NcursesTerminal : public Terminal {
 
   bool ReadInput(InputEvent& event, int timeout_ms) override {
     if (restored_) return false;
-    std::int64_t start = MonotonicMs();
+    std::int64_t start = clock_.NowMs();
     for (;;) {
       if (!queue_.empty()) {
         event = queue_.front();
@@ -113,31 +111,33 @@ class NcursesTerminal : public Terminal {
         return true;
       }
       if (interrupted_ != nullptr && interrupted_()) return false;
+      // A changed size is seen here: curses' handler of the window-size signal cuts the wait
+      // below short, which is never longer than 0.1 s anyway.
+      if (SizeChanged()) {
+        HandleResize();
+        continue;
+      }
       int wait = 100;
       if (timeout_ms >= 0) {
-        std::int64_t left = timeout_ms - (MonotonicMs() - start);
+        std::int64_t left = timeout_ms - (clock_.NowMs() - start);
         if (left <= 0 && timeout_ms > 0) return false;
         wait = static_cast<int>(std::min<std::int64_t>(left < 0 ? 0 : left, 100));
       }
-      wtimeout(stdscr, wait);
-      wint_t wch = 0;
-      int r = wget_wch(stdscr, &wch);
-      if (r == ERR) {
-        if (HungUp()) {
+      switch (ReadBytes(wait)) {
+        case Read::kBytes:
+          DecodeInput();
+          break;
+        case Read::kNothing:
+          if (timeout_ms == 0) return false;
+          break;
+        case Read::kHungUp: {
           // The terminal is gone (closed window, dropped ssh link) without a SIGHUP
           // reaching us: end the run as the signal would, instead of polling a dead line.
           InputEvent e;
           e.kind = InputEvent::Kind::kBreak;
           queue_.push_back(e);
-          continue;
+          break;
         }
-        if (timeout_ms == 0) return false;
-        continue;
-      }
-      if (r == KEY_CODE_YES) {
-        HandleCursesKey(static_cast<int>(wch));
-      } else {
-        HandleChar(wch);
       }
     }
   }
@@ -155,8 +155,8 @@ class NcursesTerminal : public Terminal {
     restored_ = true;
     if (!cursor_reset_.empty()) putp(cursor_reset_.c_str());
     curs_set(1);
-    mousemask(0, nullptr);
     endwin();
+    SendNow(mouse_off_);
     delscreen(screen_);
   }
 
@@ -195,8 +195,9 @@ class NcursesTerminal : public Terminal {
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < fg_count; ++fg) {
         int pair = bg * fg_count + fg;
-        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(PcToAnsi(fg)),
-                                 static_cast<short>(PcToAnsi(bg)));
+        if (pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(PcToAnsi(fg)),
+                    static_cast<short>(PcToAnsi(bg)));
       }
     }
   }
@@ -224,26 +225,45 @@ class NcursesTerminal : public Terminal {
     }
   }
 
-  // On the Linux console curses loads libgpm for the mouse, which keeps a few bytes for good;
-  // curses unloads it again at the end, and the leak checker then reports those bytes from
-  // a module it cannot name. Under the sanitizers the library stays loaded: its pointer to
-  // the bytes stays reachable, and anything it did lose would be reported under its name,
-  // which the one suppression for it (scripts/lsan.supp) matches and nothing else.
-  static void KeepMouseLibraryForLeakCheck() {
-#if defined(__SANITIZE_ADDRESS__)
-    dlopen("libgpm.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
+  // The mouse as the terminal reports it: left-button presses come as SGR or X10 reports
+  // among the keys, for the key decoder. The terminal's own switch (terminfo XM) is used
+  // when it has one, else the X10 one of the terminals that report the mouse (kmous; and
+  // every xterm). On the Linux console the mouse server gpm sends its reports the same way
+  // once an X10 switch is seen, so curses' gpm client is not needed.
+  void SetUpMouse() {
+    std::string xm = Capability("XM");
+    const char* term = std::getenv("TERM");
+    if (!xm.empty()) {
+      mouse_on_ = tiparm(xm.c_str(), 1);
+      mouse_off_ = tiparm(xm.c_str(), 0);
+    } else if (!Capability("kmous").empty() ||
+               (term != nullptr && std::strstr(term, "xterm") != nullptr)) {
+      mouse_on_ = "\x1b[?1000h";
+      mouse_off_ = "\x1b[?1000l";
+    }
   }
 
-  static bool HasCapability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    return value != nullptr && value != reinterpret_cast<char*>(-1) && value[0] != '\0';
+  // The bytes and modes that end the program's use of the terminal, as Restore() does,
+  // for a crash.
+  void MakeCrashReset(TerminalReset& reset) const {
+    reset = TerminalReset{};
+    reset.modes_fd = STDIN_FILENO;
+    reset.out_fd = STDOUT_FILENO;
+    reset.has_modes = have_shell_modes_;
+    if (have_shell_modes_) reset.modes = shell_modes_;
+    AddResetBytes(reset, mouse_off_);
+    AddResetBytes(reset, cursor_reset_);
+    AddResetBytes(reset, Capability("sgr0"));
+    AddResetBytes(reset, Capability("cnorm"));
+    if (alternate_screen_) {
+      AddResetBytes(reset, Capability("rmcup"));
+    } else {
+      std::string cup = Capability("cup");
+      if (!cup.empty()) AddResetBytes(reset, tiparm(cup.c_str(), Screen::kRows - 1, 0));
+    }
   }
 
-  static bool HungUp() {
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    return poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-  }
+  static bool HasCapability(const char* name) { return !Capability(name).empty(); }
 
   bool TooSmall() const { return LINES < Screen::kRows || COLS < Screen::kCols; }
 
@@ -255,6 +275,17 @@ class NcursesTerminal : public Terminal {
         Invalidate();
       }
     }
+  }
+
+  // True once when the terminal's size differs from the one last seen.
+  bool SizeChanged() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+      return false;
+    if (ws.ws_row == known_rows_ && ws.ws_col == known_cols_) return false;
+    known_rows_ = ws.ws_row;
+    known_cols_ = ws.ws_col;
+    return true;
   }
 
   void Invalidate() {
@@ -344,14 +375,12 @@ class NcursesTerminal : public Terminal {
   }
 
   void Push(const InputEvent& e) {
-    if (e.kind != InputEvent::Kind::kNone) queue_.push_back(e);
-  }
-
-  void PushKey(int code) {
-    if (code == 0) return;
-    InputEvent e;
-    e.kind = InputEvent::Kind::kKey;
-    e.key = code;
+    if (e.kind == InputEvent::Kind::kNone) return;
+    // A press outside the 80 x 25 screen (on a larger terminal) is on no cell of the program.
+    if (e.kind == InputEvent::Kind::kMousePress &&
+        (e.col > Screen::kCols || e.row > Screen::kRows)) {
+      return;
+    }
     queue_.push_back(e);
   }
 
@@ -364,76 +393,62 @@ class NcursesTerminal : public Terminal {
     queue_.push_back(e);
   }
 
-  void HandleCursesKey(int key) {
-    if (key == KEY_RESIZE) {
-      HandleResize();
-      return;
+  static void SendNow(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
     }
-    if (key == KEY_MOUSE) {
-      MEVENT me{};
-      if (getmouse(&me) == OK && (me.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::kMousePress;
-        e.col = me.x + 1;
-        e.row = me.y + 1;
-        if (e.col <= Screen::kCols && e.row <= Screen::kRows) queue_.push_back(e);
-      }
-      return;
-    }
-    PushKey(PcCodeForCursesKey(key));
   }
 
-  void HandleChar(wint_t wch) {
-    if (wch >= 0x80) {
-      int ch = Cp437FromUnicode(static_cast<char32_t>(wch));
-      if (ch > 0) PushKey(ch);
+  enum class Read { kBytes, kNothing, kHungUp };
+
+  // Waits at most wait_ms for input and appends what the terminal sent to pending_.
+  // kNothing on a timeout or a signal.
+  Read ReadBytes(int wait_ms) {
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&pfd, 1, wait_ms);
+    if (ready <= 0) return Read::kNothing;
+    char buffer[256];
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      AppendInput(std::string_view(buffer, static_cast<std::size_t>(got)));
+      return Read::kBytes;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Read::kNothing;
+    return Read::kHungUp;
+  }
+
+  // The decoder reads UTF-8; outside a UTF-8 locale a byte above 127 is a character of the
+  // locale's own single-byte set and is handed on as UTF-8.
+  void AppendInput(std::string_view bytes) {
+    if (utf8_) {
+      pending_.append(bytes);
       return;
     }
-    if (wch != 0x1B) {
-      char byte = static_cast<char>(wch);
-      InputEvent e;
-      DecodeKey(std::string_view(&byte, 1), true, e);
-      Push(e);
-      return;
+    for (char c : bytes) {
+      unsigned char b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        pending_.push_back(c);
+        continue;
+      }
+      wint_t wc = btowc(b);
+      if (wc != WEOF) AppendUtf8(static_cast<char32_t>(wc), pending_);
     }
-    // An Esc that curses did not turn into a key: a lone Esc, or a sequence its terminfo
-    // entry does not know (SGR mouse reports, modified keys). Its bytes are already here
-    // or follow at once.
-    std::string bytes(1, '\x1b');
+  }
+
+  // Turns pending_ into events. A sequence that has begun waits a moment for the rest of
+  // its bytes, which a terminal sends at once; what has not come by then is taken as typed.
+  void DecodeInput() {
+    bool final = false;
     for (;;) {
-      InputEvent e;
-      std::size_t used = DecodeKey(bytes, false, e);
-      if (used > 0) {
-        Push(e);
-        DecodeRest(bytes.substr(used));
-        return;
-      }
-      wtimeout(stdscr, 30);
-      wint_t next = 0;
-      int r = wget_wch(stdscr, &next);
-      if (r == ERR) break;
-      if (r == KEY_CODE_YES) {
-        DecodeRest(bytes);
-        HandleCursesKey(static_cast<int>(next));
-        return;
-      }
-      if (next >= 0x80) {
-        AppendUtf8(static_cast<char32_t>(next), bytes);
-      } else {
-        bytes.push_back(static_cast<char>(next));
-      }
-      if (bytes.size() > 64) break;
-    }
-    DecodeRest(bytes);
-  }
-
-  void DecodeRest(std::string_view bytes) {
-    while (!bytes.empty()) {
-      InputEvent e;
-      std::size_t used = DecodeKey(bytes, true, e);
-      if (used == 0) used = 1;
-      Push(e);
-      bytes.remove_prefix(used);
+      decoded_.clear();
+      pending_.erase(0, DecodeKeys(pending_, final, decoded_));
+      for (const InputEvent& e : decoded_) Push(e);
+      if (pending_.empty()) return;
+      final = pending_.size() > kLongestSequence || ReadBytes(kSequenceWaitMs) != Read::kBytes;
     }
   }
 
@@ -444,6 +459,15 @@ class NcursesTerminal : public Terminal {
   ColourMode colour_mode_ = ColourMode::kNone;
   std::string cursor_style_;
   std::string cursor_reset_;
+  std::string mouse_on_;
+  std::string mouse_off_;
+  termios shell_modes_{};
+  bool have_shell_modes_ = false;
+  int known_rows_ = 0;
+  int known_cols_ = 0;
+  SystemClock clock_;
+  std::string pending_;  // bytes read and not yet decoded
+  std::vector<InputEvent> decoded_;
   Screen model_;
   bool have_model_ = false;
   std::array<Cell, Screen::kCells> shown_{};
@@ -457,23 +481,29 @@ class NcursesTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> StartNcursesTerminal(bool (*interrupted)(), std::string* error) {
+std::unique_ptr<Terminal> StartNcursesTerminal(bool (*interrupted)(), std::string* error,
+                                               TerminalReset* crash_reset) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     if (error != nullptr) *error = "standard input and output must be a terminal";
     return nullptr;
   }
   // Only the character type: ncurses needs it for UTF-8; everything else stays "C".
   std::setlocale(LC_CTYPE, "");
+  // The modes as the user had them, before curses changes them.
+  termios shell_modes{};
+  bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     if (error != nullptr) {
       const char* term = std::getenv("TERM");
-      *error = std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
+      *error =
+          std::string("cannot use the terminal type \"") + (term != nullptr ? term : "") + "\"";
     }
     return nullptr;
   }
   set_term(screen);
-  return std::make_unique<NcursesTerminal>(screen, interrupted);
+  return std::make_unique<NcursesTerminal>(screen, interrupted, have_modes ? &shell_modes : nullptr,
+                                           crash_reset);
 }
 
 }  // namespace zelk::platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "platform/terminal_reset.h"
 
 namespace zelk::platform {
 
@@ -15,9 +16,13 @@ namespace zelk::platform {
 //
 // `interrupted` is asked while waiting for input; when it returns true the wait ends early
 // (ReadInput returns false) so that the caller can act on a signal. May be null.
+// Every byte the terminal sends goes through the key decoder (DecodeKey); curses only draws.
+// `crash_reset`, when not null, is filled with what gives the terminal back after a crash
+// (see TerminalReset).
 // Returns null, with the reason in `error`, when standard input and output are not a
 // usable terminal. Restore() (also run by the destructor) gives the terminal back.
-std::unique_ptr<Terminal> StartNcursesTerminal(bool (*interrupted)(), std::string* error);
+std::unique_ptr<Terminal> StartNcursesTerminal(bool (*interrupted)(), std::string* error,
+                                               TerminalReset* crash_reset = nullptr);
 
 }  // namespace zelk::platform
 

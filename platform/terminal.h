@@ -3,20 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
 #include "platform/screen.h"
 
 namespace zelk::platform {
-
-// PC key codes: a key with a character is its code (Backspace 8, Enter 13, Esc 27); a key
-// without one is 256 + its scan code.
-namespace keys {
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr int kF1 = 315, kF5 = 319, kF10 = 324;
-constexpr int kHome = 327, kUp = 328, kPgUp = 329, kLeft = 331, kRight = 333, kEnd = 335;
-constexpr int kDown = 336, kPgDn = 337, kIns = 338, kDel = 339;
-constexpr int kCtrlLeft = 371, kCtrlRight = 372, kCtrlEnd = 373, kCtrlPgDn = 374;
-constexpr int kCtrlHome = 375, kCtrlPgUp = 388;
-}  // namespace keys
 
 // One decoded input event from the terminal.
 struct InputEvent {

@@ -5,17 +5,11 @@
 #include "common/console.h"
 #include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
-#include "platform/terminal.h"
+#include "platform/key_codes.h"
 
 namespace zelk::uikit {
-namespace {
 
 namespace keys = platform::keys;
-
-constexpr int kClick = 513;
-constexpr int kDoubleClick = 523;
-
-}  // namespace
 
 bool BrowseWindow::LoadFile(const std::string& name) {
   loaded_ = lines_.Open(name);
@@ -107,9 +101,9 @@ int BrowseWindow::Run() {
     } else if (key == keys::kEsc || key == keys::kF10) {
       last_key = key;
       break;
-    } else if (key == kClick || key == kDoubleClick) {
+    } else if (key == keys::kClick || key == keys::kDoubleClick) {
       if (OnCloseIcon(rect(), con_mouse_col(), con_mouse_row())) {
-        last_key = kCloseIconKey;
+        last_key = keys::kCloseIcon;
         break;
       }
     }

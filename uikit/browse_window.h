@@ -15,12 +15,10 @@ namespace zelk::uikit {
 //
 // Keys while it runs: Up/Down a line, PgUp/PgDn a page, Left/Right a column sideways, Home
 // to the first column, End to the column that shows the ends of the longest line on view,
-// Ctrl-PgUp (388) to the first line, Ctrl-PgDn (374) to the last page, F5 toggles the zoom
-// (the whole screen), Esc or F10 (324) or a click on the close icon (600) end it.
+// Ctrl-PgUp to the first line, Ctrl-PgDn to the last page, F5 toggles the zoom (the whole
+// screen), Esc or F10 or a click on the close icon (keys::kCloseIcon) end it.
 class BrowseWindow {
  public:
-  static constexpr int kCloseIconKey = 600;
-
   BrowseWindow() = default;
   ~BrowseWindow() { Remove(); }
   BrowseWindow(const BrowseWindow&) = delete;

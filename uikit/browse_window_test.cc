@@ -136,7 +136,7 @@ TEST_F(BrowseWindowTest, CloseIconEndsIt) {
   ASSERT_TRUE(browse.LoadFile(temp_.Full("lines.txt")));
   scope_.term().PushClick(40, 10);  // on the text: nothing
   scope_.term().PushClick(6, 2);    // "[■]" at columns 5 to 7 of the top row
-  EXPECT_EQ(browse.Run(), BrowseWindow::kCloseIconKey);
+  EXPECT_EQ(browse.Run(), platform::keys::kCloseIcon);
 }
 
 TEST_F(BrowseWindowTest, WithoutAFileTheProgramEndsWithTheListError) {

@@ -8,6 +8,7 @@
 
 #include "common/console.h"
 #include "common/utf8_to_cp437.h"
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "uikit/list_cursor.h"
 
@@ -15,9 +16,6 @@ namespace zelk::uikit {
 namespace {
 
 namespace keys = platform::keys;
-
-constexpr int kClick = 513;
-constexpr int kDoubleClick = 523;
 constexpr std::string_view kNoFiles = "No matching files found";
 
 std::string CurrentDirectory() {
@@ -122,11 +120,11 @@ int DirWindow::Run() {
     } else if (key == keys::kEsc) {
       last_key_ = key;
       break;
-    } else if (key == kClick || key == kDoubleClick) {
+    } else if (key == keys::kClick || key == keys::kDoubleClick) {
       int col = con_mouse_col();
       int row = con_mouse_row();
       if (OnCloseIcon(rect_, col, row)) {
-        last_key_ = kCloseIconKey;
+        last_key_ = keys::kCloseIcon;
         break;
       }
       if (col <= rect_.x1 || col >= rect_.x2) continue;

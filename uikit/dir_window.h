@@ -18,12 +18,10 @@ namespace zelk::uikit {
 // Run() lets the user move the bar with Up/Down, Home/End and PgUp/PgDn (the list scrolls
 // when it is longer than the window) and ends: with the highlighted file on Enter or F10;
 // with a file that the user clicks or double-clicks; without one on Esc or a click on the
-// close icon (key 600). An empty list shows the line "No matching files found"; choosing it
-// gives no file. The current directory is never changed.
+// close icon (keys::kCloseIcon). An empty list shows the line "No matching files found"; choosing
+// it gives no file. The current directory is never changed.
 class DirWindow {
  public:
-  static constexpr int kCloseIconKey = 600;
-
   void SetColours(const KitColours& colours) { colours_ = colours; }
   // Corners of the window, frame included.
   void SetCoords(int x1, int y1, int x2, int y2) { rect_ = {x1, y1, x2, y2}; }

@@ -72,7 +72,7 @@ TEST(DirWindowTest, F10AndClicksChooseEscAndCloseIconDoNot) {
       {"F10", false, keys::kF10, 0, 0, "a.txt", keys::kF10},
       {"Esc", false, keys::kEsc, 0, 0, "", keys::kEsc},
       {"click on the second file", true, 0, 20, 5, "b.txt", 513},
-      {"click on the close icon", true, 0, 7, 3, "", DirWindow::kCloseIconKey},
+      {"click on the close icon", true, 0, 7, 3, "", platform::keys::kCloseIcon},
   };
   for (const Case& c : cases) {
     ConsoleTestScope scope;

@@ -2,17 +2,16 @@
 
 #include <string>
 
+#include "common/box_chars.h"
 #include "common/console.h"
 
 namespace zelk::uikit {
 namespace {
 
-// Corner top-left, top-right, bottom-left, bottom-right, vertical, horizontal.
-constexpr std::uint8_t kStyles[7][6] = {
-    {' ', ' ', ' ', ' ', ' ', ' '},       {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD}, {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},
-    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD}, {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
+// The kit's frame styles (see kit_frame.h), numbered as the kit numbers them.
+constexpr BoxChars kStyles[7] = {
+    box::kBlank,  box::kSingle, box::kDouble, box::kDoubleVertical, box::kDoubleHorizontal,
+    box::kDouble, box::kSingle,
 };
 
 constexpr int kTitleBarStyle = 6;
@@ -33,18 +32,18 @@ bool OnCloseIcon(const KitRect& rect, int col, int row) {
 
 void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours, std::string_view title,
                   bool close_icon) {
-  const std::uint8_t* f = kStyles[(style >= 0 && style <= 6) ? style : 1];
+  const BoxChars& f = kStyles[(style >= 0 && style <= 6) ? style : 1];
   int inner = rect.width() - 2;
-  con_write_at(std::string(1, static_cast<char>(f[0])) + Repeat(f[5], inner) +
-                   std::string(1, static_cast<char>(f[1])),
+  con_write_at(std::string(1, static_cast<char>(f.top_left)) + Repeat(f.horizontal, inner) +
+                   std::string(1, static_cast<char>(f.top_right)),
                rect.y1, rect.x1, colours.border);
   for (int row = rect.y1 + 1; row < rect.y2; ++row) {
-    con_write_at(std::string(1, static_cast<char>(f[4])), row, rect.x1, colours.border);
+    con_write_at(std::string(1, static_cast<char>(f.vertical)), row, rect.x1, colours.border);
     con_fill(rect.x1 + 1, row, rect.x2 - 1, row, ' ', colours.body);
-    con_write_at(std::string(1, static_cast<char>(f[4])), row, rect.x2, colours.border);
+    con_write_at(std::string(1, static_cast<char>(f.vertical)), row, rect.x2, colours.border);
   }
-  con_write_at(std::string(1, static_cast<char>(f[2])) + Repeat(f[5], inner) +
-                   std::string(1, static_cast<char>(f[3])),
+  con_write_at(std::string(1, static_cast<char>(f.bottom_left)) + Repeat(f.horizontal, inner) +
+                   std::string(1, static_cast<char>(f.bottom_right)),
                rect.y2, rect.x1, colours.border);
 
   // Room for the title: on the border it keeps clear of the corners and the close icon.

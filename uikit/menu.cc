@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/console.h"
+#include "platform/key_codes.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
 #include "uikit/list_cursor.h"
 
 namespace zelk::uikit {
@@ -12,9 +12,6 @@ namespace {
 
 namespace keys = platform::keys;
 using platform::Screen;
-
-constexpr int kClick = 513;
-constexpr int kDoubleClick = 523;
 
 int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
@@ -161,11 +158,11 @@ int Menu::Run() {
         last_key_ = key;
         break;
       }
-    } else if (key == kClick || key == kDoubleClick) {
+    } else if (key == keys::kClick || key == keys::kDoubleClick) {
       int col = con_mouse_col();
       int row = con_mouse_row();
       if (close_icon_ && OnCloseIcon(rect_, col, row)) {
-        last_key_ = kCloseIconKey;
+        last_key_ = keys::kCloseIcon;
         break;
       }
       int entry = cursor.EntryAtRow(row - rect_.y1 - FrameTopRows(style_));

@@ -19,14 +19,12 @@ namespace zelk::uikit {
 // page at a time when the list is longer than the window), Enter chooses the highlighted
 // item, an item's hot key in either case chooses it at once, and a left click (or double
 // click) on an item chooses it. Esc ends without a choice only when allowed; a click on the
-// close icon (when shown) ends without a choice with the key 600.
+// close icon (when shown) ends without a choice with the key keys::kCloseIcon.
 //
 // The window is drawn on the console's screen when Run starts and removed (the cells under
 // it put back) when Run ends.
 class Menu {
  public:
-  static constexpr int kCloseIconKey = 600;
-
   Menu();  // colours for the display in use (colour or monochrome)
 
   // `hot_key` is a character code; 0 for none. Items that cannot be chosen are skipped.
@@ -46,7 +44,8 @@ class Menu {
 
   // Returns the number of the chosen item, or 0 when ended without a choice.
   int Run();
-  // The key that ended the last Run (13, the hot key, 513/523, 27 or 600).
+  // The key that ended the last Run (Enter, the hot key, a click or double click, Esc or
+  // the close icon: platform/key_codes.h).
   int last_key() const { return last_key_; }
   // Where the window stood during the last Run.
   KitRect rect() const { return rect_; }

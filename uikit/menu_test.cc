@@ -143,7 +143,7 @@ TEST(MenuTest, CloseIconGives600AndCanBeSwitchedOff) {
     AddThree(menu);
     scope.term().PushClick(13, 5);  // "[■]" at columns 12 to 14 of the top row
     EXPECT_EQ(menu.Run(), 0);
-    EXPECT_EQ(menu.last_key(), Menu::kCloseIconKey);
+    EXPECT_EQ(menu.last_key(), platform::keys::kCloseIcon);
     EXPECT_EQ(scope.term().Shown().Get(13, 5).ch, 0xFE);
   }
   ConsoleTestScope scope;

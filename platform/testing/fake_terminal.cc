@@ -1,5 +1,7 @@
 #include "platform/testing/fake_terminal.h"
 
+#include <vector>
+
 #include "platform/key_decoder.h"
 
 namespace zelk::platform {
@@ -27,13 +29,9 @@ void FakeTerminal::PushText(std::string_view text) {
 }
 
 void FakeTerminal::PushBytes(std::string_view raw) {
-  while (!raw.empty()) {
-    InputEvent e;
-    std::size_t used = DecodeKey(raw, /*final=*/true, e);
-    if (used == 0) used = 1;  // cannot happen with final set; never loop for ever
-    if (e.kind != InputEvent::Kind::kNone) input_.push_back(e);
-    raw.remove_prefix(used);
-  }
+  std::vector<InputEvent> events;
+  DecodeKeys(raw, /*final=*/true, events);
+  input_.insert(input_.end(), events.begin(), events.end());
 }
 
 void FakeTerminal::PushClick(int col, int row) {

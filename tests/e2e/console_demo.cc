@@ -11,6 +11,7 @@
 #include "common/program_main.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ void RunDemo() {
   for (;;) {
     zelk::win_write(7, 2, "Press a key (Esc ends)");
     int code = zelk::con_read_code();
-    if (code == 27) break;
+    if (code == zelk::platform::keys::kEsc) break;
     std::string shown = "Key code: " + std::to_string(code);
-    if (code == 513 || code == 523) {
+    if (code == zelk::platform::keys::kClick || code == zelk::platform::keys::kDoubleClick) {
       shown += " at " + std::to_string(zelk::con_mouse_col()) + "," + std::to_string(zelk::con_mouse_row());
     }
     zelk::win_write(8, 2, shown + "          ");

@@ -26,6 +26,9 @@ key_code() {  # key_code TMUX_KEY EXPECTED_CODE
 # 1. The window, line input with editing, key codes, the normal end.
 start_demo
 wait_for "╔═════════════════ Console demo ═════════════════╗"
+# The program switches the terminal's mouse reporting on, and off again at its end.
+mouse_flag() { tm display-message -p -t demo '#{mouse_any_flag}'; }
+[ "$(mouse_flag)" = 1 ] || fail "mouse reporting is not on while the program runs"
 wait_for "╚════════════════════════════════════════════════╝"
 wait_for "░░░░░░░░░║"
 wait_for "Colour display: yes"
@@ -61,6 +64,7 @@ wait_for "Key code: 523 at 12,8"
 tm send-keys -t demo Escape
 wait_for "EXIT=0"
 wait_for "MODES: ixon icanon echo"
+[ "$(mouse_flag)" = 0 ] || fail "mouse reporting is still on after the end"
 wait_for "Demo finished: hello"
 wait_for "╔═╗"
 expect_absent "Console demo"
@@ -126,7 +130,12 @@ tm send-keys -t demo -l $'\e[[E'
 wait_for "Key code: 319 "
 tm send-keys -t demo -l $'\e[6;5~'
 wait_for "Key code: 374 "
-# xterm's terminfo names the modified keys (kNXT5, kPRV5, kLFT5): curses decodes them.
+# The console's Shift-Tab, and a mouse press as the console reports it (X10, from gpm).
+tm send-keys -t demo -l $'\e\t'
+wait_for "Key code: 271 "
+tm send-keys -t demo -l $'\e[M *$\e[M#*$'
+wait_for "Key code: 513 at 10,4"
+# xterm's terminfo names the modified keys (kNXT5, kPRV5, kLFT5): the key decoder knows them.
 start_demo TERM=xterm-256color
 tm send-keys -t demo Enter
 key_code C-PPage 388

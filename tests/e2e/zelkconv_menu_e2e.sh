@@ -9,7 +9,8 @@ build=${1:?build dir}
 src=${2:?source dir}
 . "$src/tests/e2e/zelkconv_e2e_lib.sh"
 
-# 1. The intro and the menu; Esc does nothing; q quits with the notice line.
+# 1. The intro and the menu; Esc does nothing (the menu still answers the next key: V opens
+#    the viewer's picker, whose Esc leads back to it); q quits with the notice line.
 start_zelkconv
 wait_for "ZELKCONV 2.0"
 wait_for "For ZELK 5.40 or later"
@@ -19,7 +20,12 @@ wait_for "A  ABI-Inform"
 wait_for "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"
 send Escape
 sleep 0.3
+[ -s "$scratch/rc" ] && fail "Esc ended the menu (exit code $(cat "$scratch/rc"))"
+send V
+wait_for " Select file to view "
+send Escape
 wait_for "QUIT to DOS"
+expect_absent " Select file to view "
 send q
 expect_exit 0 "QUIT"
 wait_for "ZELKCONV 2.0                     Quorvel Software"
