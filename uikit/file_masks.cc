@@ -71,17 +71,11 @@ std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::stri
   if (!ListDirectory(directory, &names)) return files;
   for (std::string& name : names) {
     if (!MatchesAnyMask(masks, name)) continue;
+    // Only regular files, directly or through a link: a FIFO or a device (or a link to one)
+    // would hold the program at its open or first read for as long as nothing writes to it,
+    // and a dangling link or a socket cannot be read at all.
     FileStatus info;
-    const std::string path = directory + "/" + name;
-    if (!GetFileStatus(path, &info)) {
-      // A dangling link still names a directory entry; its open fails at once.
-      if (!GetFileStatus(path, &info, /*follow_links=*/false)) continue;
-    }
-    // A FIFO or a device (or a link to one) would hold the program at its open or first read
-    // for as long as nothing writes to it: only what opens or fails at once is listed.
-    if (S_ISDIR(info.mode) || S_ISFIFO(info.mode) || S_ISCHR(info.mode) || S_ISBLK(info.mode)) {
-      continue;
-    }
+    if (!GetFileStatus(directory + "/" + name, &info) || !S_ISREG(info.mode)) continue;
     files.push_back({std::move(name), info.size, info.mtime});
   }
   if (!sorted) return files;

@@ -41,8 +41,8 @@ struct FileEntry {
 };
 
 // The files of `directory` that match the masks: regular files and symbolic links to them,
-// hidden ones (names starting with a dot) included, and the entries whose open fails at once
-// (dangling links, sockets); no directories, FIFOs or devices, whose open or read may wait. Sorted by NameLess, or in the directory's order when `sorted` is false.
+// hidden ones (names starting with a dot) included; no directories, FIFOs, devices, sockets
+// or dangling links. Sorted by NameLess, or in the directory's order when `sorted` is false.
 // A directory that cannot be listed gives an empty list. The listing goes through the file
 // calls of common/text_file.h.
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
