@@ -110,8 +110,8 @@ TEST(FileNamesTest, ResolveFindsTheNameWithoutRegardToLetterCase) {
       {"notes.txt", "Notes.TXT"},
       {"NOTES.TXT", "Notes.TXT"},
       {"Notes.TXT", "Notes.TXT"},
-      {"Demo.Dat", "DEMO.dat"},       // of two spellings, the smaller in byte order
-      {"exact.txt", "exact.txt"},     // the exact name wins
+      {"Demo.Dat", "DEMO.dat"},    // of two spellings, the smaller in byte order
+      {"exact.txt", "exact.txt"},  // the exact name wins
       {"EXACT.TXT", "EXACT.TXT"},
       {"Exact.Txt", "EXACT.TXT"},
       {"missing.txt", "missing.txt"},  // nothing matches: as typed

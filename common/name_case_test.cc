@@ -17,10 +17,16 @@ TEST(NameCaseTest, OrdersNamesIgnoringAsciiCase) {
     const char* b;
     int order;
   } cases[] = {
-      {"notes", "NOTES", 0},   {"Alpha", "beta", -1}, {"beta", "ALPHA", 1},
-      {"note", "NOTES", -1},   {"NOTES", "note", 1},  {"", "", 0},
-      {"_x", "ax", -1},        // '_' (5F) sorts before 'a' (61), though after 'A' (41)
-      {"\x9A", "\x81", 1},     // bytes above 7F compare as they are
+      {"notes", "NOTES", 0},
+      {"Alpha", "beta", -1},
+      {"beta", "ALPHA", 1},
+      {"note", "NOTES", -1},
+      {"NOTES", "note", 1},
+      {"", "", 0},
+      // '_' (5F) sorts before 'a' (61), though after 'A' (41).
+      {"_x", "ax", -1},
+      // Bytes above 7F compare as they are.
+      {"\x9A", "\x81", 1},
   };
   for (const Case& c : cases) {
     const int order = CompareIgnoringCase(c.a, c.b);

@@ -38,9 +38,9 @@ int ChangeMode(const char* path, mode_t mode);
 // tests and the batch modes' replacing of an output. (The engine has its own layer,
 // fileblock/file_layer.h.) Nothing else in the programs calls the system about a file.
 // Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
-// short. A call that fails with EINTR is made again, unless a break signal (SIGINT, SIGTERM,
-// SIGHUP) interrupted it: then the break handler ends the run. Each call returns as its POSIX
-// call does (-1 or a negative offset with errno set on failure).
+// short. An open, read or write that fails with EINTR is made again, unless a break signal
+// (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run. Each entry
+// returns as its POSIX call does (-1 or a negative offset with errno set on failure).
 struct FileOps {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
@@ -58,8 +58,8 @@ struct FileOps {
   int (*link_status)(const char* path, FileStatus* out) = posix_calls::LinkStatus;
   // The names of a directory's entries but "." and "..", in the directory's order
   // (opendir, readdir, closedir).
-  int (*list_directory)(const char* path, std::vector<std::string>* names) =
-      posix_calls::ListDirectory;
+  int (*list_directory)(const char* path,
+                        std::vector<std::string>* names) = posix_calls::ListDirectory;
   int (*access)(const char* path, int mode) = posix_calls::Access;
   int (*rename)(const char* from, const char* to) = posix_calls::Rename;
   int (*unlink)(const char* path) = posix_calls::Unlink;

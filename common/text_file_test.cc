@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/exit_steps.h"
-#include "common/testing/temp_dir.h"
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 
 namespace zelk {
 namespace {

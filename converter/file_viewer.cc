@@ -31,8 +31,7 @@ bool FileExists(std::string_view name) {
   FileStatus info;
   if (!GetFileStatus(std::string(name), &info)) return false;
   // A FIFO or a device is no file to show: reading it would wait for its writer.
-  return !S_ISDIR(info.mode) && !S_ISFIFO(info.mode) && !S_ISCHR(info.mode) &&
-         !S_ISBLK(info.mode);
+  return !S_ISDIR(info.mode) && !S_ISFIFO(info.mode) && !S_ISCHR(info.mode) && !S_ISBLK(info.mode);
 }
 
 void BrowseFile(std::string_view name, int mode) {
