@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -217,10 +216,9 @@ int OpenFailing(const char*, int, mode_t) {
 // Lines of 12 bytes ("line 00000" CR LF), more than one buffer of them.
 std::string NumberedLines(int count) {
   std::string bytes;
-  char line[16];
   for (int i = 0; i < count; ++i) {
-    std::snprintf(line, sizeof line, "line %05d\r\n", i);
-    bytes += line;
+    const std::string number = std::to_string(i);
+    bytes += "line " + std::string(5 - number.size(), '0') + number + "\r\n";
   }
   return bytes;
 }
