@@ -33,17 +33,4 @@ std::string UpperCp437(std::string_view text) {
   return out;
 }
 
-std::uint8_t LowerAscii(std::uint8_t c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(static_cast<std::uint8_t>(a[i])) != LowerAscii(static_cast<std::uint8_t>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace zelk

@@ -13,10 +13,6 @@ namespace zelk {
 std::uint8_t UpperCp437(std::uint8_t c);
 std::string UpperCp437(std::string_view text);
 
-// Plain ASCII case folding for name comparisons that ignore letter case (a to z only).
-std::uint8_t LowerAscii(std::uint8_t c);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace zelk
 
 #endif  // ZELK_COMMON_CP437_CASE_H_

@@ -29,11 +29,5 @@ TEST(Cp437CaseTest, UpperCasesLettersAsTheDosUsTable) {
   EXPECT_EQ(UpperCp437(std::string_view("demo.dat\x81")), "DEMO.DAT\x9A");
 }
 
-TEST(Cp437CaseTest, ComparesNamesIgnoringAsciiCase) {
-  EXPECT_TRUE(EqualsIgnoringCase("Notes.TXT", "notes.txt"));
-  EXPECT_FALSE(EqualsIgnoringCase("notes.txt", "notes.tx"));
-  EXPECT_FALSE(EqualsIgnoringCase("\x81", "\x9A"));  // only a to z fold
-}
-
 }  // namespace
 }  // namespace zelk

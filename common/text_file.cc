@@ -1,10 +1,12 @@
 #include "common/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "common/exit_steps.h"
@@ -105,11 +107,79 @@ int OpenChecked(const char* path, int flags, mode_t mode, FileKind kind) {
 
 }  // namespace
 
+namespace posix_calls {
+
+off_t Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+
+namespace {
+void CopyStatus(const struct stat& info, FileStatus* status) {
+  status->mode = info.st_mode;
+  status->size = static_cast<std::int64_t>(info.st_size);
+  status->mtime = static_cast<std::int64_t>(info.st_mtime);
+}
+}  // namespace
+
+int Status(const char* path, FileStatus* status) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return -1;
+  CopyStatus(info, status);
+  return 0;
+}
+
+int LinkStatus(const char* path, FileStatus* status) {
+  struct stat info {};
+  if (::lstat(path, &info) != 0) return -1;
+  CopyStatus(info, status);
+  return 0;
+}
+
+int ListDirectory(const char* path, std::vector<std::string>* names) {
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) return -1;
+  names->clear();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+int Access(const char* path, int mode) { return ::access(path, mode); }
+int Rename(const char* from, const char* to) { return std::rename(from, to); }
+int Unlink(const char* path) { return ::unlink(path); }
+int ChangeMode(const char* path, mode_t mode) { return ::chmod(path, mode); }
+
+}  // namespace posix_calls
+
+bool GetFileStatus(const std::string& path, FileStatus* status, bool follow_links) {
+  auto call = follow_links ? current_ops.status : current_ops.link_status;
+  return call(path.c_str(), status) == 0;
+}
+
+bool ListDirectory(const std::string& path, std::vector<std::string>* names) {
+  return current_ops.list_directory(path.c_str(), names) == 0;
+}
+
+bool CanAccess(const std::string& path, int mode) {
+  return current_ops.access(path.c_str(), mode) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return current_ops.rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return current_ops.unlink(path.c_str()) == 0; }
+
+bool SetFileMode(const std::string& path, mode_t mode) {
+  return current_ops.chmod(path.c_str(), mode) == 0;
+}
+
 void SetFileWaitHooks(const FileWaitHooks& hooks) { wait_hooks = hooks; }
 
 bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  FileStatus status;
+  return GetFileStatus(path, &status) && S_ISREG(status.mode);
 }
 
 const FileOps& PosixFileOps() { return kPosixOps; }
@@ -209,21 +279,21 @@ bool InputFile::TryGather(std::size_t count, int* error) {
 
 std::int64_t InputFile::Offset() const {
   if (fd_ < 0) return -1;
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  off_t at = current_ops.seek(fd_, 0, SEEK_CUR);
   if (at < 0) return -1;
   return static_cast<std::int64_t>(at) - static_cast<std::int64_t>(end_ - pos_);
 }
 
 bool InputFile::SeekTo(std::int64_t offset) {
   if (fd_ < 0 || offset < 0) return false;
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  off_t at = current_ops.seek(fd_, 0, SEEK_CUR);
   if (at < 0) return false;
   std::int64_t window_start = static_cast<std::int64_t>(at) - static_cast<std::int64_t>(end_);
   if (offset >= window_start && offset <= static_cast<std::int64_t>(at)) {
     pos_ = static_cast<std::size_t>(offset - window_start);
     return true;
   }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  if (current_ops.seek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
   pos_ = end_ = 0;
   at_eof_ = false;
   return true;

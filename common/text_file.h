@@ -10,13 +10,37 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk {
 
-// The POSIX calls through which the converter's download and ZEX file and the importer's ZEX
-// file are read and written. Tests replace entries (ScopedFileOps) to make a call fail with
-// EIO or ENOSPC, or to write short. A call that fails with EINTR is made again, unless a break
-// signal (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run.
+// What the system tells of a file by its name.
+struct FileStatus {
+  mode_t mode = 0;  // st_mode: the type and the permission bits
+  std::int64_t size = 0;
+  std::int64_t mtime = 0;  // seconds since 1970
+};
+
+// The real calls behind FileOps (see there); each returns as the POSIX call does.
+namespace posix_calls {
+off_t Seek(int fd, off_t offset, int whence);
+int Status(const char* path, FileStatus* status);
+int LinkStatus(const char* path, FileStatus* status);
+int ListDirectory(const char* path, std::vector<std::string>* names);
+int Access(const char* path, int mode);
+int Rename(const char* from, const char* to);
+int Unlink(const char* path);
+int ChangeMode(const char* path, mode_t mode);
+}  // namespace posix_calls
+
+// The POSIX calls through which the programs reach files: the converter's download and ZEX
+// file, the importer's ZEX file, the viewer's reads, the file picker's listing, the existence
+// tests and the batch modes' replacing of an output. (The engine has its own layer,
+// fileblock/file_layer.h.) Nothing else in the programs calls the system about a file.
+// Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
+// short. An open, read or write that fails with EINTR is made again, unless a break signal
+// (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run. Each entry
+// returns as its POSIX call does (-1 or a negative offset with errno set on failure).
 struct FileOps {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
@@ -27,6 +51,19 @@ struct FileOps {
   int (*file_mode)(int fd, mode_t* mode) = nullptr;
   // Clears O_NONBLOCK of an open descriptor. Null: there is nothing to clear.
   int (*set_blocking)(int fd) = nullptr;
+  // lseek.
+  off_t (*seek)(int fd, off_t offset, int whence) = posix_calls::Seek;
+  // stat, which follows symbolic links, and lstat, which does not.
+  int (*status)(const char* path, FileStatus* out) = posix_calls::Status;
+  int (*link_status)(const char* path, FileStatus* out) = posix_calls::LinkStatus;
+  // The names of a directory's entries but "." and "..", in the directory's order
+  // (opendir, readdir, closedir).
+  int (*list_directory)(const char* path,
+                        std::vector<std::string>* names) = posix_calls::ListDirectory;
+  int (*access)(const char* path, int mode) = posix_calls::Access;
+  int (*rename)(const char* from, const char* to) = posix_calls::Rename;
+  int (*unlink)(const char* path) = posix_calls::Unlink;
+  int (*chmod)(const char* path, mode_t mode) = posix_calls::ChangeMode;
 };
 
 // The real calls.
@@ -47,6 +84,16 @@ struct FileWaitHooks {
   void (*on_break)() = nullptr;
 };
 void SetFileWaitHooks(const FileWaitHooks& hooks);
+
+// The calls on names, through the table in use. Each is false on failure, with errno set.
+// GetFileStatus follows symbolic links unless `follow_links` is false; ListDirectory fills
+// `names` as FileOps::list_directory does.
+bool GetFileStatus(const std::string& path, FileStatus* status, bool follow_links = true);
+bool ListDirectory(const std::string& path, std::vector<std::string>* names);
+bool CanAccess(const std::string& path, int mode);  // access(): F_OK, R_OK, W_OK, X_OK
+bool RenameFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+bool SetFileMode(const std::string& path, mode_t mode);
 
 // True when `path` names a regular file, directly or through symbolic links. The file picker's
 // choice, the viewer and the importer's input take only these: a FIFO or a device would wait.

@@ -5,24 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 
 namespace zelk {
 namespace {
-
-std::string MakeTempDir() {
-  char templ[] = "/tmp/text_file_test.XXXXXX";
-  char* dir = mkdtemp(templ);
-  EXPECT_NE(dir, nullptr);
-  return dir != nullptr ? dir : "/tmp";
-}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,13 +75,11 @@ int FailingClose(int fd) {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
     fail_errno = 0;
     calls_before_fail = 0;
     eintr_left = 0;
     short_write = 0;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string Path(const std::string& name) { return dir_ + "/" + name; }
 
   FileOps Faulty() {
@@ -96,7 +89,8 @@ class TextFileTest : public ::testing::Test {
     return ops;
   }
 
-  std::string dir_;
+  testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
 };
 
 std::string ReadAll(InputFile& in) {
@@ -497,6 +491,105 @@ TEST_F(TextFileTest, ScopedOpsAreRestored) {
     EXPECT_EQ(CurrentFileOps().write, &WriteNothing);
   }
   EXPECT_EQ(CurrentFileOps().write, PosixFileOps().write);
+}
+
+// The calls on names, as the POSIX table makes them.
+TEST_F(TextFileTest, NameCallsOfThePosixTable) {
+  Spit(Path("a.txt"), "12345");
+  ASSERT_EQ(::symlink(Path("a.txt").c_str(), Path("link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(Path("none").c_str(), Path("gone.txt").c_str()), 0);
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+
+  FileStatus status;
+  ASSERT_TRUE(GetFileStatus(Path("link.txt"), &status));
+  EXPECT_TRUE(S_ISREG(status.mode));
+  EXPECT_EQ(status.size, 5);
+  EXPECT_GT(status.mtime, 0);
+  ASSERT_TRUE(GetFileStatus(Path("link.txt"), &status, /*follow_links=*/false));
+  EXPECT_TRUE(S_ISLNK(status.mode));
+  EXPECT_FALSE(GetFileStatus(Path("gone.txt"), &status));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(GetFileStatus(Path("gone.txt"), &status, /*follow_links=*/false));
+  EXPECT_TRUE(IsRegularFile(Path("link.txt")));
+  EXPECT_FALSE(IsRegularFile(Path("sub")));
+
+  std::vector<std::string> names = {"stale"};
+  ASSERT_TRUE(ListDirectory(dir_, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "gone.txt", "link.txt", "sub"}));
+  EXPECT_FALSE(ListDirectory(Path("missing"), &names));
+  EXPECT_EQ(errno, ENOENT);
+
+  EXPECT_TRUE(CanAccess(Path("a.txt"), F_OK));
+  EXPECT_FALSE(CanAccess(Path("b.txt"), F_OK));
+  EXPECT_TRUE(SetFileMode(Path("a.txt"), 0640));
+  ASSERT_TRUE(GetFileStatus(Path("a.txt"), &status));
+  EXPECT_EQ(status.mode & 07777, 0640u);
+  EXPECT_TRUE(RenameFile(Path("a.txt"), Path("b.txt")));
+  EXPECT_EQ(Slurp(Path("b.txt")), "12345");
+  EXPECT_FALSE(RenameFile(Path("a.txt"), Path("c.txt")));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(RemoveFile(Path("b.txt")));
+  EXPECT_FALSE(RemoveFile(Path("b.txt")));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(SetFileMode(Path("b.txt"), 0600));
+}
+
+// Every name call goes through the table in use.
+int g_calls = 0;
+int CountedFailure() {
+  ++g_calls;
+  errno = EROFS;
+  return -1;
+}
+
+TEST_F(TextFileTest, NameCallsGoThroughTheTableInUse) {
+  Spit(Path("a.txt"), "x");
+  FileOps ops = PosixFileOps();
+  ops.status = [](const char*, FileStatus*) { return CountedFailure(); };
+  ops.link_status = [](const char*, FileStatus*) { return CountedFailure(); };
+  ops.list_directory = [](const char*, std::vector<std::string>*) { return CountedFailure(); };
+  ops.access = [](const char*, int) { return CountedFailure(); };
+  ops.rename = [](const char*, const char*) { return CountedFailure(); };
+  ops.unlink = [](const char*) { return CountedFailure(); };
+  ops.chmod = [](const char*, mode_t) { return CountedFailure(); };
+  g_calls = 0;
+  {
+    ScopedFileOps failing(ops);
+    FileStatus status;
+    std::vector<std::string> names;
+    EXPECT_FALSE(GetFileStatus(Path("a.txt"), &status));
+    EXPECT_FALSE(GetFileStatus(Path("a.txt"), &status, false));
+    EXPECT_FALSE(IsRegularFile(Path("a.txt")));
+    EXPECT_FALSE(ListDirectory(dir_, &names));
+    EXPECT_FALSE(CanAccess(Path("a.txt"), F_OK));
+    EXPECT_FALSE(RenameFile(Path("a.txt"), Path("b.txt")));
+    EXPECT_FALSE(RemoveFile(Path("a.txt")));
+    EXPECT_FALSE(SetFileMode(Path("a.txt"), 0600));
+    EXPECT_EQ(errno, EROFS);
+  }
+  EXPECT_EQ(g_calls, 8);
+  EXPECT_EQ(Slurp(Path("a.txt")), "x");  // nothing reached the file
+  EXPECT_TRUE(IsRegularFile(Path("a.txt")));
+}
+
+// The position is asked and set through the table's seek: when it fails, the offset cannot
+// be told and a seek outside the window fails, while the bytes still read.
+TEST_F(TextFileTest, PositionThroughTheTablesSeek) {
+  Spit(Path("in.txt"), "abcdef");
+  FileOps ops = PosixFileOps();
+  ops.seek = [](int, off_t, int) -> off_t {
+    errno = ESPIPE;
+    return -1;
+  };
+  ScopedFileOps failing(ops);
+  InputFile in;
+  in.Open(Path("in.txt"));
+  EXPECT_EQ(in.Offset(), -1);
+  EXPECT_FALSE(in.SeekTo(3));
+  ASSERT_TRUE(in.Fill());
+  EXPECT_EQ(std::string(in.Data(), in.Available()), "abcdef");
+  in.Close();
 }
 
 }  // namespace

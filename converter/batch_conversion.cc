@@ -1,6 +1,5 @@
 #include "converter/batch_conversion.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,9 @@
 
 #include "common/cp437_case.h"
 #include "common/exit_steps.h"
+#include "common/file_names.h"
 #include "common/program_exit.h"
+#include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
 #include "converter/conversion_state.h"
 #include "converter/force_extension.h"
@@ -68,10 +69,9 @@ std::string DownloadPath(const std::string& download) {
 
 std::string MakeTemporaryOutput(const std::string& output) {
   // An existing output the screens could not empty is not replaced either.
-  if (::access(output.c_str(), F_OK) == 0 && ::access(output.c_str(), W_OK) != 0)
+  if (CanAccess(output, F_OK) && !CanAccess(output, W_OK))
     throw RuntimeError(errno, "creating " + output);
-  const std::size_t slash = output.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  const std::string directory(DirectoryPart(output));
   // A name no file has, which the conversion then creates itself: a file emptied by its
   // create (made beforehand, as mkstemp does) is written back at its close by ext4, which
   // costs a conversion of a gigabyte a tenth of its time.
@@ -80,8 +80,9 @@ std::string MakeTemporaryOutput(const std::string& output) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%ld-%08x", static_cast<long>(::getpid()), random());
     std::string name = directory + ".zelkconv-" + suffix;
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return name;  // the create reports any other fault
+    FileStatus status;
+    // The create reports any fault other than a name in use.
+    if (!GetFileStatus(name, &status, /*follow_links=*/false)) return name;
   }
 }
 
@@ -94,19 +95,19 @@ ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& pr
     // A signal that came after the last read still ends the run: the old ZEX stays.
     if (BreakRequested()) throw ProgramExit{255};
     // A replaced output keeps its mode.
-    struct stat st {};
-    if (::stat(job.output.c_str(), &st) == 0 && ::chmod(temporary.c_str(), st.st_mode & 07777) != 0)
+    FileStatus replaced;
+    if (GetFileStatus(job.output, &replaced) && !SetFileMode(temporary, replaced.mode & 07777))
       throw RuntimeError(errno, "closing " + job.output);
-    if (std::rename(temporary.c_str(), job.output.c_str()) != 0)
+    if (!RenameFile(temporary, job.output))
       throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);
     return result;
   } catch (const RuntimeError& error) {
     CloseQuietly();
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     throw RuntimeError(error.number, PlaceForOutput(error.place, temporary, job.output));
   } catch (...) {
     CloseQuietly();
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     throw;
   }
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "converter/testing/convert_bytes.h"
 
@@ -65,26 +66,11 @@ constexpr const char* kMedline =
 
 class BatchConversionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zelkconv_batch_XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::string Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(dir_ + "/" + name, std::ios::binary);
-    out << bytes;
-    return dir_ + "/" + name;
+    temp_.Write(name, bytes);
+    return temp_.Full(name);
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string Get(const std::string& name) const { return temp_.Read(name); }
   // The names in the directory, so a temporary file left behind shows.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -95,7 +81,8 @@ class BatchConversionTest : public ::testing::Test {
   BatchConversion Job(const std::string& subject = "") const {
     return BatchConversion{"MEDLINE", subject, dir_ + "/in.txt", dir_ + "/OUT.ZEX"};
   }
-  std::string dir_;
+  testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(BatchConversionTest, WritesTheBytesOfTheScreensConversion) {
@@ -192,6 +179,68 @@ TEST_F(BatchConversionTest, FailuresAreRunTimeErrorsAndLeaveTheOldZex) {
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, fault.error);
       EXPECT_EQ(e.place, fault.place);
+    }
+    EXPECT_EQ(Get("OUT.ZEX"), "old contents");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"OUT.ZEX", "in.txt"}));
+  }
+}
+
+// The calls that put the new ZEX in the old one's place, failing through the file seam: the
+// old ZEX stays and no temporary file is left.
+struct ReplaceFault {
+  const char* what;
+  int error;
+  void (*inject)(FileOps& ops);
+  std::string place_start;
+  std::string place_end;
+};
+int g_replace_error = 0;
+
+TEST_F(BatchConversionTest, FailuresReplacingTheZexLeaveTheOldOne) {
+  Put("in.txt", kMedline);
+  Put("OUT.ZEX", "old contents");
+  const std::string output = dir_ + "/OUT.ZEX";
+  const ReplaceFault kFaults[] = {
+      {"output not writable", EACCES,
+       [](FileOps& ops) {
+         ops.access = [](const char*, int mode) {
+           if (mode == F_OK) return 0;
+           errno = g_replace_error;
+           return -1;
+         };
+       },
+       "creating " + output, ""},
+      {"mode not copied", EPERM,
+       [](FileOps& ops) {
+         ops.chmod = [](const char*, mode_t) {
+           errno = g_replace_error;
+           return -1;
+         };
+       },
+       "closing " + output, ""},
+      {"rename refused", EXDEV,
+       [](FileOps& ops) {
+         ops.rename = [](const char*, const char*) {
+           errno = g_replace_error;
+           return -1;
+         };
+       },
+       "renaming " + dir_ + "/.zelkconv-", " to " + output},
+  };
+  for (const ReplaceFault& fault : kFaults) {
+    SCOPED_TRACE(fault.what);
+    g_replace_error = fault.error;
+    FileOps ops = CurrentFileOps();
+    fault.inject(ops);
+    ScopedFileOps scoped(ops);
+    NoProgress none;
+    try {
+      RunBatchConversion(Job(), none);
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number, fault.error);
+      EXPECT_TRUE(e.place.starts_with(fault.place_start)) << e.place;
+      EXPECT_TRUE(e.place.ends_with(fault.place_end)) << e.place;
     }
     EXPECT_EQ(Get("OUT.ZEX"), "old contents");
     EXPECT_EQ(Names(), (std::vector<std::string>{"OUT.ZEX", "in.txt"}));

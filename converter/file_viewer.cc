@@ -1,10 +1,9 @@
 #include "converter/file_viewer.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "common/console.h"
+#include "common/text_file.h"
 #include "common/window_kit.h"
 #include "converter/front_end_state.h"
 #include "converter/pick_file.h"
@@ -29,11 +28,10 @@ void ViewFile() {
 
 bool FileExists(std::string_view name) {
   if (name.empty()) return false;
-  struct stat info {};
-  if (stat(std::string(name).c_str(), &info) != 0) return false;
+  FileStatus info;
+  if (!GetFileStatus(std::string(name), &info)) return false;
   // A FIFO or a device is no file to show: reading it would wait for its writer.
-  return !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode) &&
-         !S_ISBLK(info.st_mode);
+  return !S_ISDIR(info.mode) && !S_ISFIFO(info.mode) && !S_ISCHR(info.mode) && !S_ISBLK(info.mode);
 }
 
 void BrowseFile(std::string_view name, int mode) {

@@ -1,12 +1,15 @@
 #include "converter/file_viewer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "common/testing/console_test_scope.h"
 #include "common/testing/temp_dir.h"
+#include "common/text_file.h"
 #include "platform/terminal.h"
 
 namespace zelk::converter {
@@ -29,6 +32,47 @@ TEST(FileViewerTest, FileExistsOnlyForFiles) {
   EXPECT_FALSE(FileExists(temp.Full("missing.txt")));
   EXPECT_FALSE(FileExists(temp.Full("folder")));
   EXPECT_FALSE(FileExists(temp.Full("dangling.txt")));
+}
+
+// The existence test asks the file calls: what their status tells decides, and a status that
+// cannot be had is no file.
+mode_t g_mode = 0;
+int g_status_error = 0;
+int FakeStatus(const char*, FileStatus* out) {
+  if (g_status_error != 0) {
+    errno = g_status_error;
+    return -1;
+  }
+  out->mode = g_mode;
+  return 0;
+}
+
+TEST(FileViewerTest, FileExistsAsTheFileCallsTellIt) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    int error;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"regular file", S_IFREG | 0644, 0, true},
+      {"socket: exists, its open fails", S_IFSOCK | 0755, 0, true},
+      {"directory", S_IFDIR | 0755, 0, false},
+      {"FIFO", S_IFIFO | 0600, 0, false},
+      {"character device", S_IFCHR | 0666, 0, false},
+      {"block device", S_IFBLK | 0660, 0, false},
+      {"status fails", S_IFREG | 0644, EIO, false},
+      {"not found", S_IFREG | 0644, ENOENT, false},
+  };
+  FileOps ops = PosixFileOps();
+  ops.status = &FakeStatus;
+  ScopedFileOps fake(ops);
+  for (const Case& c : cases) {
+    g_mode = c.mode;
+    g_status_error = c.error;
+    EXPECT_EQ(FileExists("any.txt"), c.exists) << c.what;
+  }
+  EXPECT_FALSE(FileExists(""));  // asks nothing
 }
 
 TEST(FileViewerTest, BrowseColoursByDisplayAndMode) {

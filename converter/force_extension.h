@@ -7,11 +7,10 @@
 
 namespace zelk::converter {
 
-// The name with its extension replaced by `extension` (at most 4 characters are used), or
-// "." and the extension added when it has none. The extension is what follows the last dot,
-// provided no path separator ("\" or "/") comes after that dot: "notes.txt" and "notes."
-// give "notes.ZEX", "a.b\c" gives "a.b\c.ZEX", "../out" gives "../out.ZEX". An empty name
-// stays empty. The result is cut at 255 characters.
+// The name with its extension forced to `extension` (at most 4 characters are used) by the
+// rule of common/file_names.h (WithExtension): "notes.txt" and "notes." give "notes.ZEX",
+// "a.b\c" gives "a.b\c.ZEX", "../out" gives "../out.ZEX". An empty name stays empty. The
+// result is cut at 255 characters.
 Str255 ForceExtension(std::string_view name, std::string_view extension);
 
 }  // namespace zelk::converter

@@ -1,8 +1,6 @@
 #include "converter/front_end.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,15 +346,40 @@ TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunWithinOneWindowKitWrite) {
   EXPECT_FALSE(BreakRequested());
 }
 
+// An open that fails with g_open_error for the file named g_unopenable (in any directory);
+// the others are the real ones.
+std::string g_unopenable;
+int g_open_error = 0;
+int OpenFailingForOneFile(const char* path, int flags, mode_t mode) {
+  const std::string_view name = path;
+  if (name.size() >= g_unopenable.size() &&
+      name.substr(name.size() - g_unopenable.size()) == g_unopenable) {
+    errno = g_open_error;
+    return -1;
+  }
+  return PosixFileOps().open(path, flags, mode);
+}
+
+// The file calls with an open that fails for `name` with `error`.
+FileOps OpsWithUnopenable(const std::string& name, int error) {
+  g_unopenable = "/" + name;
+  g_open_error = error;
+  FileOps ops = PosixFileOps();
+  ops.open = &OpenFailingForOneFile;
+  return ops;
+}
+
 TEST_F(FrontEndTest, DownloadThatCannotBeOpenedIsARuntimeError) {
-  std::filesystem::create_symlink(temp_.Full("gone"), temp_.Full("dangling.txt"));
+  // Listed by the picker, gone when it is opened.
+  temp_.Write("gone.txt", kDownload);
+  ScopedFileOps failing(OpsWithUnopenable("gone.txt", ENOENT));
   term().PushKeys({'m', keys::kEnter});
   term().PushText("out");
   term().PushKeys({keys::kEnter, keys::kEnter});
   Outcome out = RunToTheEnd();
   EXPECT_TRUE(out.runtime_error);
   EXPECT_EQ(out.code, 2);
-  EXPECT_NE(out.place.find("dangling.txt"), std::string::npos) << out.place;
+  EXPECT_NE(out.place.find("gone.txt"), std::string::npos) << out.place;
   EXPECT_EQ(win_count(), 2);  // the windows stay
 }
 
@@ -446,18 +469,11 @@ TEST_F(FrontEndTest, ViewPickerLeftWithEscReturnsToTheMenu) {
 }
 
 TEST_F(FrontEndTest, FileThatExistsButCannotBeOpenedEndsWithTheListError) {
-  // A socket is listed and exists, but cannot be opened as a file.
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::string path = temp_.Full("sock.txt");
-  ASSERT_LT(path.size(), sizeof addr.sun_path);
-  std::copy(path.begin(), path.end(), addr.sun_path);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  // The file is listed and exists, but its open fails.
+  temp_.Write("locked.txt", "x\r\n");
+  ScopedFileOps failing(OpsWithUnopenable("locked.txt", EACCES));
   term().PushKeys({'v', keys::kEnter});
   Outcome out = RunToTheEnd();
-  close(fd);
   EXPECT_EQ(out.code, 1);
   EXPECT_FALSE(out.runtime_error);
   bool found = false;

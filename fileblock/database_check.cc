@@ -30,9 +30,8 @@ bool AllZero(const std::uint8_t* bytes, std::size_t count) {
 
 // The file's length, or -1 when it does not exist.
 std::int64_t FileLength(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  FileStatus status;
+  return GetFileStatus(path, &status) ? status.size : -1;
 }
 
 std::string Str(std::int64_t value) { return std::to_string(value); }

@@ -48,10 +48,6 @@ class FileLayer {
   virtual std::string Resolve(const std::string& name) = 0;
 };
 
-// The directory part of a path (up to and including the last '/'), and the rest.
-std::string DirectoryPart(const std::string& path);
-std::string BaseNamePart(const std::string& path);
-
 }  // namespace zelk::fileblock
 
 #endif  // ZELK_FILEBLOCK_FILE_LAYER_H_

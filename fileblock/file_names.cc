@@ -21,20 +21,6 @@ FileblockNames SplitFileblockName(std::string_view name) {
   return {std::string(name.substr(0, semi)), std::string(index)};
 }
 
-std::string MakeFileName(std::string_view name, std::string_view extension) {
-  const std::size_t dot = name.rfind('.');
-  std::string result;
-  if (dot != std::string_view::npos &&
-      name.find_first_of("\\/", dot + 1) == std::string_view::npos) {
-    result.assign(name.substr(0, dot + 1));
-  } else {
-    result.assign(name);
-    result.push_back('.');
-  }
-  result.append(extension);
-  return result;
-}
-
 std::string DataFileName(std::string_view name) {
   // Whole: a formed name longer than the engine keeps names no file the engine would use.
   return MakeFileName(SplitFileblockName(CleanFileblockName(name)).data, "DAT");

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_names.h"
+
 namespace zelk::fileblock {
 
 constexpr std::size_t kMaxFileblockNameLength = 128;
@@ -21,10 +23,11 @@ struct FileblockNames {
 };
 FileblockNames SplitFileblockName(std::string_view name);
 
-// Replaces the extension of `name` (the text after a last '.' that no separator follows) with
-// `extension`, or appends "." and it: ("DEMO", "DAT") -> "DEMO.DAT", ("..\DEMO", "IX") ->
-// "..\DEMO.IX".
-std::string MakeFileName(std::string_view name, std::string_view extension);
+// The name of one of the fileblock's files: `name` with `extension` forced as
+// common/file_names.h does it: ("DEMO", "DAT") -> "DEMO.DAT", ("..\DEMO", "IX") -> "..\DEMO.IX".
+inline std::string MakeFileName(std::string_view name, std::string_view extension) {
+  return WithExtension(name, extension);
+}
 
 }  // namespace zelk::fileblock
 

@@ -1,13 +1,12 @@
 #include "fileblock/posix_file_layer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "common/cp437_case.h"
+#include "common/file_names.h"
 #include "fileblock/byte_order.h"
 
 namespace zelk::fileblock {
@@ -17,25 +16,7 @@ PosixFileLayer& DefaultPosixFileLayer() {
   return layer;
 }
 
-std::string PosixFileLayer::Resolve(const std::string& name) {
-  struct stat st {};
-  if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
-  const std::string dir = DirectoryPart(name);
-  const std::string base = BaseNamePart(name);
-  if (base.empty()) return name;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return name;
-  std::string best;
-  while (const dirent* entry = ::readdir(d)) {
-    const std::string candidate = entry->d_name;
-    // Of several spellings, the smallest in byte order wins, so the choice is repeatable.
-    if (EqualsIgnoringCase(candidate, base) && (best.empty() || candidate < best)) {
-      best = candidate;
-    }
-  }
-  ::closedir(d);
-  return best.empty() ? name : dir + best;
-}
+std::string PosixFileLayer::Resolve(const std::string& name) { return ResolveNameCase(name); }
 
 bool PosixFileLayer::Known(int handle) const {
   return handle >= 0 && static_cast<std::size_t>(handle) < positions_.size() &&

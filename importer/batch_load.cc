@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_layer.h"
 #include "importer/database_name.h"
@@ -47,8 +48,8 @@ void OpenZex(const std::string& typed, InputFile& zex) {
     zex.Open(found);
     return;
   }
-  struct stat info {};
-  if (::stat(typed.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) Fail(typed + " not found");
+  FileStatus info;
+  if (!GetFileStatus(typed, &info) || S_ISDIR(info.mode)) Fail(typed + " not found");
   zex.Open(typed, FileKind::kAnyFile);
 }
 

@@ -1,9 +1,9 @@
 #include "importer/database_name.h"
 
 #include "common/cp437_case.h"
+#include "common/file_names.h"
 #include "common/text_file.h"
 #include "fileblock/engine.h"
-#include "fileblock/posix_file_layer.h"
 
 namespace zelk::importer {
 namespace {
@@ -15,9 +15,7 @@ constexpr std::size_t kBareNameLength = 64;
 DatabaseName ReduceDatabaseName(std::string_view typed) {
   DatabaseName name(typed);
   if (UpperCp437(name.view()).find(".DAT") == std::string::npos) return name;
-  std::string_view text = name.view();
-  std::size_t sep = text.find_last_of(":\\/");
-  std::string_view bare = sep == std::string_view::npos ? text : text.substr(sep + 1);
+  std::string_view bare = BareName(name.view());
   if (bare.size() > kBareNameLength) bare = bare.substr(0, kBareNameLength);
   std::size_t dot = bare.find('.');
   if (dot != std::string_view::npos) bare = bare.substr(0, dot);
@@ -31,12 +29,9 @@ bool DatabaseExists(std::string_view name) {
 bool InputFileExists(const std::string& name, std::string& found) {
   found.clear();
   if (name.empty()) return false;
-  // The input file is read through the POSIX calls whatever file layer the engine uses.
-  fileblock::PosixFileLayer& layer = fileblock::DefaultPosixFileLayer();
-  bool is_file = false;
-  if (layer.Probe(name, is_file) != 0 || !is_file) return false;
-  // A FIFO or a device is not found either, as a directory is not: its open would wait.
-  std::string resolved = layer.Resolve(name);
+  // The input file is found and read through the file calls, whatever file layer the engine
+  // uses. A FIFO or a device is not found, as a directory is not: its open would wait.
+  std::string resolved = ResolveNameCase(name);
   if (!IsRegularFile(resolved)) return false;
   found = resolved;
   return true;

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
+#include "common/text_file.h"
 #include "importer/testing/importer_fixture.h"
 
 namespace zelk::importer {
@@ -86,6 +89,39 @@ TEST_F(ExistenceTest, InputFileIsARegularFile) {
   EXPECT_FALSE(InputFileExists("/dev/null", found));
   EXPECT_TRUE(InputFileExists(dir_ + "/LINK.ZEX", found));
   EXPECT_EQ(found, dir_ + "/link.zex");
+}
+
+// The input file is looked for through the file calls: a listing that fails finds only the
+// exact name, a status that fails finds nothing.
+int FailingList(const char*, std::vector<std::string>*) {
+  errno = EIO;
+  return -1;
+}
+int FailingStatus(const char*, FileStatus*) {
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(ExistenceTest, InputFileIsLookedForThroughTheFileCalls) {
+  WriteZex("Input.Zex", "**\r\n");
+  std::string found;
+  {
+    FileOps ops = PosixFileOps();
+    ops.list_directory = &FailingList;
+    ScopedFileOps failing(ops);
+    EXPECT_FALSE(InputFileExists(dir_ + "/input.ZEX", found));
+    EXPECT_TRUE(InputFileExists(dir_ + "/Input.Zex", found));
+    EXPECT_EQ(found, dir_ + "/Input.Zex");
+  }
+  {
+    FileOps ops = PosixFileOps();
+    ops.status = &FailingStatus;
+    ScopedFileOps failing(ops);
+    EXPECT_FALSE(InputFileExists(dir_ + "/Input.Zex", found));
+    EXPECT_EQ(found, "");
+  }
+  EXPECT_TRUE(InputFileExists(dir_ + "/input.ZEX", found));
+  EXPECT_EQ(found, dir_ + "/Input.Zex");
 }
 
 }  // namespace

@@ -28,10 +28,8 @@ void ProgressLine::Start(bool wanted, const std::string& program, const std::str
   active_ = wanted && ::isatty(STDERR_FILENO) == 1;
   prefix_ = program + ": ";
   unit_ = unit;
-  struct stat st {};
-  input_size_ = ::stat(input_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-                    ? static_cast<std::int64_t>(st.st_size)
-                    : -1;
+  FileStatus status;
+  input_size_ = GetFileStatus(input_path, &status) && S_ISREG(status.mode) ? status.size : -1;
   shown_length_ = 0;
   next_ = std::chrono::steady_clock::now();
 }

@@ -1,11 +1,12 @@
 #include "uikit/file_masks.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
-#include "common/cp437_case.h"
+#include "common/name_case.h"
+#include "common/text_file.h"
 
 namespace zelk::uikit {
 namespace {
@@ -34,24 +35,7 @@ bool Glob(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-int CompareIgnoringCase(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int ca = LowerAscii(static_cast<std::uint8_t>(a[i]));
-    int cb = LowerAscii(static_cast<std::uint8_t>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 }  // namespace
-
-NameParts SplitName(std::string_view name) {
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {name, std::string_view(), false};
-  return {name.substr(0, dot), name.substr(dot + 1), true};
-}
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
   if (mask.empty()) return false;
@@ -83,28 +67,17 @@ bool NameLess(std::string_view a, std::string_view b) {
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
                                          bool sorted) {
   std::vector<FileEntry> files;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  std::vector<std::string> names;
+  if (!ListDirectory(directory, &names)) return files;
+  for (std::string& name : names) {
     if (!MatchesAnyMask(masks, name)) continue;
-    struct stat info {};
-    std::string path = directory + "/" + std::string(name);
-    if (stat(path.c_str(), &info) != 0) {
-      // A dangling link still names a directory entry; its open fails at once.
-      if (lstat(path.c_str(), &info) != 0) continue;
-    }
-    // A FIFO or a device (or a link to one) would hold the program at its open or first read
-    // for as long as nothing writes to it: only what opens or fails at once is listed.
-    if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) ||
-        S_ISBLK(info.st_mode)) {
-      continue;
-    }
-    files.push_back({std::string(name), static_cast<std::int64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtime)});
+    // Only regular files, directly or through a link: a FIFO or a device (or a link to one)
+    // would hold the program at its open or first read for as long as nothing writes to it,
+    // and a dangling link or a socket cannot be read at all.
+    FileStatus info;
+    if (!GetFileStatus(directory + "/" + name, &info) || !S_ISREG(info.mode)) continue;
+    files.push_back({std::move(name), info.size, info.mtime});
   }
-  closedir(dir);
   if (!sorted) return files;
   std::sort(files.begin(), files.end(),
             [](const FileEntry& a, const FileEntry& b) { return NameLess(a.name, b.name); });

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_names.h"
+
 namespace zelk::uikit {
 
 // File-name masks as DOS knew them, on Linux names. A name's extension is what follows its
@@ -16,13 +18,9 @@ namespace zelk::uikit {
 // download (".nbib") and names without an extension.
 inline constexpr std::string_view kDownloadMasks = "*.DOC *.TXT *.PRN *.OUT *.NBIB *.";
 
-// A name taken apart into base name and extension (without the dot).
-struct NameParts {
-  std::string_view base;
-  std::string_view ext;
-  bool has_dot;  // the name has an extension dot (possibly with an empty extension: "notes.")
-};
-NameParts SplitName(std::string_view name);
+// A name is taken apart by the rule of common/file_names.h (SplitName).
+using zelk::NameParts;
+using zelk::SplitName;
 
 // One mask against one name. "*" matches any run of characters and "?" any one character.
 // A mask with a dot matches base and extension separately ("*.TXT" matches notes.txt; "*."
@@ -43,10 +41,10 @@ struct FileEntry {
 };
 
 // The files of `directory` that match the masks: regular files and symbolic links to them,
-// hidden ones (names starting with a dot) included, and the entries whose open fails at once
-// (dangling links, sockets); no directories, FIFOs or devices, whose open or read may wait.
-// Sorted by NameLess, or in the directory's order when `sorted` is false. An unreadable
-// directory gives an empty list.
+// hidden ones (names starting with a dot) included; no directories, FIFOs, devices, sockets
+// or dangling links. Sorted by NameLess, or in the directory's order when `sorted` is false.
+// A directory that cannot be listed gives an empty list. The listing goes through the file
+// calls of common/text_file.h.
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
                                          bool sorted = true);
 

@@ -1,15 +1,19 @@
 #include "uikit/file_masks.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "common/testing/temp_dir.h"
+#include "common/text_file.h"
 
 namespace zelk::uikit {
 namespace {
@@ -72,16 +76,9 @@ TEST(FileMasksTest, OrderIsBaseNameThenExtensionIgnoringCase) {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zelk-masks-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Touch(const std::string& name, const std::string& text = "x") {
-    std::ofstream(dir_ + "/" + name) << text;
-  }
-  std::string dir_;
+  void Touch(const std::string& name, const std::string& text = "x") { temp_.Write(name, text); }
+  zelk::testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
 };
 
 using ListMatchingFilesTest = TempDir;
@@ -105,19 +102,67 @@ TEST_F(ListMatchingFilesTest, HiddenFilesListedDirectoriesNotSorted) {
 }
 
 // A FIFO or a device would hold the program at its open or first read: not listed, nor a
-// link to one. A link to a regular file is listed; so is a dangling one, whose open fails
-// at once with its error.
-TEST_F(ListMatchingFilesTest, FifosAndDevicesNotListed) {
+// link to one. A socket or a dangling link cannot be read: not listed either. A link to a
+// regular file is listed.
+TEST_F(ListMatchingFilesTest, OnlyRegularFilesAndLinksToThemListed) {
   Touch("notes.txt");
   ASSERT_EQ(mkfifo((dir_ + "/slow.txt").c_str(), 0600), 0);
   std::filesystem::create_symlink(dir_ + "/slow.txt", dir_ + "/tofifo.txt");
   std::filesystem::create_symlink("/dev/null", dir_ + "/null.txt");
   std::filesystem::create_symlink(dir_ + "/notes.txt", dir_ + "/link.txt");
   std::filesystem::create_symlink(dir_ + "/nowhere", dir_ + "/gone.txt");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock_path = dir_ + "/sock.txt";
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::copy(sock_path.begin(), sock_path.end(), addr.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   std::vector<std::string> names;
   for (const FileEntry& f : ListMatchingFiles(dir_, "*.TXT")) names.push_back(f.name);
-  const std::vector<std::string> expected = {"gone.txt", "link.txt", "notes.txt"};
+  close(sock);
+  const std::vector<std::string> expected = {"link.txt", "notes.txt"};
   EXPECT_EQ(names, expected);
+}
+
+// The listing's failures, injected through the file calls: a directory that cannot be read
+// gives an empty list; an entry whose status cannot be had is left out, the others stay.
+int g_list_error = 0;
+int FailingList(const char*, std::vector<std::string>*) {
+  errno = g_list_error;
+  return -1;
+}
+int StatusFailingForB(const char* path, FileStatus* out) {
+  if (std::string_view(path).ends_with("/b.txt")) {
+    errno = EIO;
+    return -1;
+  }
+  return PosixFileOps().status(path, out);
+}
+
+TEST_F(ListMatchingFilesTest, ListingFailuresLeaveOutWhatCannotBeRead) {
+  Touch("a.txt");
+  Touch("b.txt");
+  Touch("c.txt");
+  ASSERT_EQ(ListMatchingFiles(dir_, "*.TXT").size(), 3u);
+  for (int error : {EIO, EACCES, ENOMEM}) {
+    FileOps ops = PosixFileOps();
+    ops.list_directory = &FailingList;
+    g_list_error = error;
+    ScopedFileOps failing(ops);
+    EXPECT_TRUE(ListMatchingFiles(dir_, "*.TXT").empty()) << "errno " << error;
+  }
+  {
+    FileOps ops = PosixFileOps();
+    ops.status = &StatusFailingForB;
+    ScopedFileOps failing(ops);
+    std::vector<std::string> names;
+    for (const FileEntry& f : ListMatchingFiles(dir_, "*.TXT")) names.push_back(f.name);
+    const std::vector<std::string> expected = {"a.txt", "c.txt"};
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_EQ(ListMatchingFiles(dir_, "*.TXT").size(), 3u);  // the real calls are back
 }
 
 TEST_F(ListMatchingFilesTest, EmptyAndMissingDirectories) {

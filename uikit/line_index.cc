@@ -1,40 +1,17 @@
 #include "uikit/line_index.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/program_exit.h"
 
 namespace zelk::uikit {
-namespace {
-
-// True when `name` is a plain file. The test opens without blocking: a named pipe must not
-// hang the program here.
-bool IsPlainFile(const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  return plain;
-}
-
-}  // namespace
 
 LineIndex::~LineIndex() { Close(); }
 
 bool LineIndex::Open(const std::string& name) {
   Close();
-  // Only plain files can be shown: pipes and devices have no lines to come back to.
-  if (!IsPlainFile(name)) return false;
   try {
-    file_.Open(name);
+    // Only plain files can be shown: pipes and devices have no lines to come back to. The
+    // open refuses them without waiting (FileKind::kRegularFile).
+    file_.Open(name, FileKind::kRegularFile);
     bytes_before_open_ = file_.BytesRead();
     reader_.Restart();
     reader_.AtEnd();  // drops a byte-order mark: line 0 starts after it

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/testing/temp_dir.h"
+#include "common/text_file.h"
 
 namespace zelk::uikit {
 namespace {
@@ -194,6 +196,82 @@ TEST(LineIndexTest, MissingFileDoesNotOpen) {
   std::string text = "old";
   EXPECT_FALSE(index.Line(0, &text));
   EXPECT_EQ(index.Count(), 0);
+}
+
+// The viewer's reads fail through the file calls: from the n-th read on, or at the open.
+int g_reads = 0;
+int g_failing_read = 0;
+ssize_t ReadFailingFromTheNth(int fd, void* buffer, std::size_t count) {
+  if (++g_reads >= g_failing_read) {
+    errno = EIO;
+    return -1;
+  }
+  return PosixFileOps().read(fd, buffer, count);
+}
+int OpenFailing(const char*, int, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+
+// Lines of 12 bytes ("line 00000" CR LF), more than one buffer of them.
+std::string NumberedLines(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    bytes += "line " + std::string(5 - number.size(), '0') + number + "\r\n";
+  }
+  return bytes;
+}
+
+TEST(LineIndexTest, AReadThatFailsEndsTheFileWhereTheReadingStopped) {
+  TempDirScope temp;
+  constexpr int kLines = 10000;
+  static_assert(kLines * 12 > static_cast<int>(InputFile::kBufferSize));
+  temp.Write("f.txt", NumberedLines(kLines));
+  // The lines wholly inside the first read's bytes.
+  const std::int64_t first_read_lines = InputFile::kBufferSize / 12;
+
+  FileOps ops = PosixFileOps();
+  ops.read = &ReadFailingFromTheNth;
+  {
+    g_reads = 0;
+    g_failing_read = 2;  // the first read brings a buffer's worth, the second fails
+    ScopedFileOps failing(ops);
+    LineIndex index;
+    ASSERT_TRUE(index.Open(temp.Full("f.txt")));
+    std::string text;
+    ASSERT_TRUE(index.Line(first_read_lines - 1, &text));
+    EXPECT_EQ(text, "line 0" + std::to_string(first_read_lines - 1));
+    // Nothing is thrown at the viewer: the file ends where it could be read no further.
+    EXPECT_FALSE(index.Line(kLines - 1, &text));
+    EXPECT_EQ(text, "");
+    const std::int64_t count = index.Count();
+    EXPECT_GE(count, first_read_lines);
+    EXPECT_LE(count, first_read_lines + 1);  // the line cut by the failure, at most
+    EXPECT_FALSE(index.Exists(count));
+  }
+  {
+    g_reads = 0;
+    g_failing_read = 1;  // the very first read (at the open) fails: no file to show
+    ScopedFileOps failing(ops);
+    LineIndex index;
+    EXPECT_FALSE(index.Open(temp.Full("f.txt")));
+    EXPECT_EQ(index.Count(), 0);
+    std::string text = "old";
+    EXPECT_FALSE(index.Line(0, &text));
+  }
+  {
+    FileOps refusing = PosixFileOps();
+    refusing.open = &OpenFailing;
+    ScopedFileOps failing(refusing);
+    LineIndex index;
+    EXPECT_FALSE(index.Open(temp.Full("f.txt")));
+    EXPECT_FALSE(index.is_open());
+  }
+  // The real calls again: every line is there.
+  LineIndex index;
+  ASSERT_TRUE(index.Open(temp.Full("f.txt")));
+  EXPECT_EQ(index.Count(), kLines);
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/cp437_case.h"
+#include "common/file_names.h"
+#include "common/name_case.h"
 #include "fileblock/byte_order.h"
 
 namespace zelk::fileblock {
 
 std::string MemFileLayer::Resolve(const std::string& name) {
   if (files_.count(name) != 0) return name;
-  const std::string dir = DirectoryPart(name);
-  const std::string base = BaseNamePart(name);
+  const std::string_view dir = DirectoryPart(name);
+  const std::string_view base = BaseNamePart(name);
   for (const auto& [candidate, file] : files_) {  // in byte order: the smallest spelling wins
     if (DirectoryPart(candidate) == dir && EqualsIgnoringCase(BaseNamePart(candidate), base)) {
       return candidate;
@@ -23,7 +24,7 @@ std::string MemFileLayer::Resolve(const std::string& name) {
 }
 
 bool MemFileLayer::DirectoryExists(const std::string& name) const {
-  const std::string dir = DirectoryPart(name);
+  const std::string dir(DirectoryPart(name));
   return dir.empty() || directories_.count(dir) != 0;
 }
 

@@ -98,11 +98,21 @@ convert_only_file "no/out" ""
 expect_exit 2 "ZEX in a missing directory"
 wait_for "Runtime error 2 at creating no/out.ZEX."
 
-# 4. A download that cannot be opened (a link to nothing): the report with ENOENT, 2.
+# 4. A download that cannot be opened (removed after the picker listed it): the report with
+# ENOENT, 2.
 rm -f "$scratch"/*
-ln -s "$scratch/nowhere" "$scratch/gone.txt"
+printf 'listed, then removed\r\n' > "$scratch/gone.txt"
 start_zelkconv
-convert_only_file "gone" ""
+send m
+wait_for " Select Input File "
+wait_for "gone.txt"
+rm -f "$scratch/gone.txt"
+send Enter
+wait_for "Name for Output File (ZEX extension automatic):"
+type_text "gone"
+send Enter
+wait_for "You may enter a SUBJECT field in the box below."
+send Enter
 expect_exit 2 "download that cannot be opened"
 wait_for "Runtime error 2 at opening $scratch/gone.txt."
 wait_for "Quorvel Software"  # the windows stay on the screen left behind
