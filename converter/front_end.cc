@@ -121,7 +121,7 @@ StatusWindow::StatusWindow() {
 }
 
 void StatusWindow::ShowOtherCount(std::int32_t line_count) {
-  if (IsPlainNextCount(line_count) && StepInPlace()) {
+  if (line_count == shown_ + 1 && StepInPlace()) {
     shown_ = line_count;
     return;
   }
@@ -131,13 +131,16 @@ void StatusWindow::ShowOtherCount(std::int32_t line_count) {
 bool StatusWindow::StepInPlace() {
   int i = length_ - 1;
   while (i >= 0 && digits_[i] == '9') --i;
-  if (i < 0) return false;  // 9, 99, ...: one digit more
+  if (i < 0) return false;  // 9, 99, ...: one digit more (or no count shown yet)
   ++digits_[i];
   for (int k = i + 1; k < length_; ++k) digits_[k] = '0';
-  for (int k = i; k < length_; ++k) {
-    cells_[k] = platform::Cell{static_cast<std::uint8_t>(digits_[k]), attr_};
-  }
+  PutDigits(i);
   return true;
+}
+
+void StatusWindow::PutDigits(int first) const {
+  con_write_at(std::string_view(digits_ + first, static_cast<std::size_t>(length_ - first)),
+               kCountRow, kCountCol + first, attr_);
 }
 
 void StatusWindow::Write(std::int32_t line_count) {
@@ -146,7 +149,6 @@ void StatusWindow::Write(std::int32_t line_count) {
   length_ = error == std::errc() ? static_cast<int>(end - digits_) : 0;
   shown_ = line_count;
   attr_ = con_text_attr();
-  cells_ = &con_screen().cells()[(kCountRow - 1) * platform::Screen::kCols + (kCountCol - 1)];
   win_write(1, 19, std::string_view(digits_, static_cast<std::size_t>(length_)));
 }
 

@@ -332,19 +332,19 @@ TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   EXPECT_EQ(TheFrontEnd().OpenWindowCount, 1);
 }
 
-TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunWithinOneWindowKitWrite) {
+TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunAtTheNextCount) {
   StatusWindow status;
   for (std::int32_t n = 1; n <= 1000; ++n) status.ShowLineCount(n);
   RequestBreak();  // as the signal handler would, with line 1000 on the screen
   std::int32_t n = 1000;
   int code = -1;
   try {
-    while (n < 1000 + 2 * StatusWindow::kTouchEvery) status.ShowLineCount(++n);
+    while (n < 2000) status.ShowLineCount(++n);
   } catch (const ProgramExit& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(n, 1024);  // the next window-kit write (a multiple of kTouchEvery)
+  EXPECT_EQ(n, 1001);  // every count is a console write, which notices the break
   EXPECT_FALSE(BreakRequested());
 }
 
