@@ -18,7 +18,8 @@ enum class InputType { kNone, kAbiInform, kEric, kPsychInfo, kMedline };
 // The layout whose name equals `name` exactly; kNone for any other text.
 InputType InputTypeNamed(std::string_view name);
 
-// Everything one conversion run works on. The program holds one (TheConversion()).
+// Everything one conversion run works on. The program that converts owns one and hands it to
+// the conversion calls (converter/conversion.h).
 struct ConversionState {
   static constexpr std::size_t kLongLineCapacity = 1024;
 
@@ -33,8 +34,6 @@ struct ConversionState {
   // The last line ReadLongLine read, ended by a zero byte.
   std::array<char, kLongLineCapacity + 1> LongLineBuffer{};
 };
-
-ConversionState& TheConversion();
 
 }  // namespace zelk::converter
 

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "common/console.h"
 #include "converter/conversion.h"
+#include "converter/conversion_state.h"
+#include "converter/front_end_state.h"
 
 namespace zelk::converter {
 
@@ -12,20 +15,30 @@ namespace zelk::converter {
 // conversion with its status window, and the final report. Never returns: every way out
 // throws ProgramExit (code 0 for the user's ways out and the report; RuntimeError when a file
 // cannot be opened, created, read or written; 1 after the viewer's "totLIST error: " line).
+// The program's entry: owns the run's state.
 [[noreturn]] void RunZelkconv();
+
+// Everything one run of the screens works on.
+struct ZelkconvState {
+  FrontEndState screens;
+  ConversionState conversion;
+};
+
+// The run on a state the caller owns (a fresh one; tests look at it afterwards).
+[[noreturn]] void RunZelkconv(ZelkconvState& state);
 
 // The pieces of the run, in their order.
 
 // Paints the shaded background and opens the intro window with its titles and lines.
-void ShowIntro();
+void ShowIntro(FrontEndState& screens);
 // Closes the intro window, lets the user pick the download, asks for the ZEX name and the
 // subject, opens both files and closes the prompts window; the output notice window stays.
 // No download chosen: the halt message and exit code 0.
-void ChooseFiles();
+void ChooseFiles(ZelkconvState& state);
 // The prompts window's name question, asked again while the answer is empty.
-void AskOutputName();
+void AskOutputName(FrontEndState& screens);
 // The prompts window's subject question.
-void AskSubject();
+void AskSubject(FrontEndState& screens);
 
 // The status window's live line count: the count at window row 1, column 19, shown for
 // every line.
@@ -37,15 +50,16 @@ void AskSubject();
 // is not the next one, or that needs one digit more, is written whole through the window kit.
 class StatusWindow : public ProgressSink {
  public:
-  // Opens the window with "Processing line: " and hides the cursor.
-  StatusWindow();
+  // Opens the window with "Processing line: " (counted in the screens' windows) and hides
+  // the cursor.
+  explicit StatusWindow(FrontEndState& screens);
   // Kept small enough to inline into the call: nine counts in ten change only the last digit.
   void ShowLineCount(std::int32_t line_count) override {
     const int last = length_ - 1;
     if (line_count == shown_ + 1 && last >= 0 && digits_[last] != '9') {
       ++digits_[last];
       shown_ = line_count;
-      PutDigits(last);
+      field_.Put(last, digits_[last]);
       return;
     }
     ShowOtherCount(line_count);
@@ -57,15 +71,13 @@ class StatusWindow : public ProgressSink {
   // Adds one to the digits and writes the changed ones; false when the number grows by a
   // digit (then the whole number is written).
   bool StepInPlace();
-  // Writes the digits from `first` (0-based) to the end in place.
-  void PutDigits(int first) const;
   // Writes the whole count through the window kit.
   void Write(std::int32_t line_count);
 
   char digits_[12] = {};
   int length_ = 0;
   std::int32_t shown_ = -1;  // no count shown yet: the first one is written whole
-  std::uint8_t attr_ = 0;    // the text attribute the count was written in
+  ConField field_;           // the count's cells, from the last whole write
 };
 
 }  // namespace zelk::converter
