@@ -94,10 +94,11 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
   g_progress = &progress;
   g_zex = &zex;
   g_stored = 0;
+  LoaderState loader;
   try {
-    result.count = LoadImportText(zex, fb, BatchMark);
+    result.count = LoadImportText(loader, zex, fb, BatchMark);
   } catch (const ProgramExit& exit) {
-    const std::int16_t refused = RefusedRecordStatus();
+    const std::int16_t refused = loader.refused_status;
     if (exit.code != 1 || refused == 0) throw;
     // The records stored before stay; the engine's exit step closes the database.
     throw LoadFailure("unable to add a record to the database: " + StatusPart(refused));

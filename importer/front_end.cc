@@ -138,8 +138,9 @@ void RunZelkload() {
   InputFile zex;
   zex.Open(input_name);
   con_write_line("Working.  A '*' will appear as each record is processed.");
-  const RecordCount count = LoadImportText(zex, fb);
-  ShowCompletion(count, name, LoaderCharactersChanged());
+  LoaderState loader;
+  const RecordCount count = LoadImportText(loader, zex, fb);
+  ShowCompletion(count, name, loader.characters_changed);
   fileblock::CloseFileblock(fb);
   if (!EngineOK) {
     // The records are in the data file, but its header does not say so: the user must know.

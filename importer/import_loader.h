@@ -31,10 +31,27 @@ using RecordMark = void (*)();
 void ShowStarMark();
 void ShowNoMark();
 
+// Everything one load works on: the field buffers, the record buffer, the record number the
+// engine hands back (never read), the counter, the database and the mark. The program that
+// loads owns one and hands it to LoadImportText; it is read afterwards (and by tests).
+struct LoaderState {
+  FieldBuffers fields;
+  ReferenceRecord record;
+  fileblock::RecordNumber record_number = 0;
+  RecordCount count = 0;
+  // Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
+  std::uint64_t characters_changed = 0;
+  fileblock::Fileblock fb = nullptr;
+  RecordMark mark = ShowStarMark;
+  // The engine status of the record StoreRecord last refused (0 when none was refused), kept
+  // for a caller that reports the refusal itself after the run has ended.
+  std::int16_t refused_status = 0;
+};
+
 // Reads the whole of `zex` (open, at its start) and stores its records in `fb` with
 // AddRecord. Returns the number stored. A refused record ends the program from inside
 // (StoreRecord); a read failure throws RuntimeError.
-RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
+RecordCount LoadImportText(LoaderState& loader, InputFile& zex, fileblock::Fileblock fb,
                            RecordMark mark = ShowStarMark);
 
 // Builds the record from the field buffers and adds it to the database being loaded. On
@@ -44,21 +61,11 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
 // text (cut to 80) are written, the page buffers are released and the run ends with
 // ProgramExit{1}; the records stored before stay, and the database is closed by the
 // engine's exit step.
-void StoreRecord();
+void StoreRecord(LoaderState& loader);
 
 // The field a line feeds: the field whose label (two code bytes, colon, blank) begins the
-// line, case exact, or -1. The same answer as zex::LabelAt.
+// line, case exact, or -1.
 int LabelField(std::string_view line);
-
-// The engine status of the record StoreRecord last refused (0 when none was refused), kept
-// for a caller that reports the refusal itself after the run has ended.
-std::int16_t RefusedRecordStatus();
-
-// The loader's program-wide state (read by tests after a run).
-const FieldBuffers& LoaderFields();
-// Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
-std::uint64_t LoaderCharactersChanged();
-const ReferenceRecord& LoaderRecord();
 
 }  // namespace zelk::importer
 
