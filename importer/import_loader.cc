@@ -39,6 +39,12 @@ int LabelField(std::string_view line) {
   }
 }
 
+std::string FatalErrorLine(std::int16_t status) {
+  std::string cause = fileblock::StatusText(status);
+  if (cause.size() > kFatalTextWidth) cause.resize(kFatalTextWidth);
+  return "Fatal Error: " + cause;
+}
+
 void ShowStarMark() { con_write("*"); }
 void ShowNoMark() {}
 
@@ -78,12 +84,10 @@ void StoreRecord(LoaderState& s) {
     return;
   }
   s.refused_status = fileblock::EngineStatus;
-  std::string cause = fileblock::StatusText(fileblock::EngineStatus);
-  if (cause.size() > kFatalTextWidth) cause.resize(kFatalTextWidth);
   con_clear();
   con_write_line("Error.  Halting program.");
   con_write_line("Unable to add a record to the database.");
-  con_write_line("Fatal Error: " + cause);
+  con_write_line(FatalErrorLine(s.refused_status));
   fileblock::ReleasePagestack();
   // A run that could not store all its records is a failure, not a normal end.
   throw ProgramExit{1};

@@ -14,6 +14,7 @@
 // into the PC set before they are cut (common/line_reader.h).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/text_file.h"
@@ -62,6 +63,10 @@ RecordCount LoadImportText(LoaderState& loader, InputFile& zex, fileblock::Fileb
 // ProgramExit{1}; the records stored before stay, and the database is closed by the
 // engine's exit step.
 void StoreRecord(LoaderState& loader);
+
+// "Fatal Error: " and the engine's text for `status` cut to 80 characters: the last line of
+// the importer's reports of a refused record and of a database not closed correctly.
+std::string FatalErrorLine(std::int16_t status);
 
 // The field a line feeds: the field whose label (two code bytes, colon, blank) begins the
 // line, case exact, or -1.
