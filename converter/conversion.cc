@@ -14,10 +14,10 @@ void OpenConversionFiles(ConversionState& state, const std::string& input_name,
 
 void StartConversion(ConversionState& state, std::string_view subject) {
   ResetRecord(state.record);
-  state.SubjectText = subject;
-  state.RecordCount = 0;
-  state.LineCount = 0;
-  state.EndLabelSeen = false;
+  state.subject_text = subject;
+  state.record_count = 0;
+  state.line_count = 0;
+  state.end_label_seen = false;
   state.reader.ResetCharactersChanged();
 }
 

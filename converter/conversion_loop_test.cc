@@ -115,7 +115,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   MemoryFiles files;
   auto state = std::make_unique<ConversionState>();
   state->output.Create("w.zex");
-  state->SubjectText = "S";
+  state->subject_text = "S";
   PendingRecord& r = state->record;
   r.a1 = "  Smith";
   r.a2 = "x";  // one byte: not written
@@ -128,7 +128,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   r.notes[0] = "\x01\x02note";
   r.notes[5] = "\xE1\xE1";
   WriteRecord(*state);
-  EXPECT_EQ(state->RecordCount, 1u);
+  EXPECT_EQ(state->record_count, 1u);
   EXPECT_FALSE(HoldsMainText(state->record));
   EXPECT_TRUE(state->record.t3.empty());
   WriteRecord(*state);  // an empty record: its separator and the subject
@@ -136,7 +136,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   EXPECT_EQ(SplitZex(files.Get("w.zex")),
             (Lines{"**", "A1: Smith", "T1:   Title", "T2: ab", "T3: " + std::string(251, 't'),
                    "PB:   ", "SU: S", "DE: ", "N1: note", "N6: \xE1\xE1", "**", "SU: S"}));
-  EXPECT_EQ(state->RecordCount, 2u);
+  EXPECT_EQ(state->record_count, 2u);
 }
 
 class ConversionFilesTest : public ::testing::Test {

@@ -27,12 +27,12 @@ struct ConversionState {
   InputFile input;
   LineReader reader{input};
   OutputFile output;
-  ShortString<30> SubjectText;  // the SU text of every record; empty: no SU line
-  std::uint32_t RecordCount = 0;  // records written
-  std::int32_t LineCount = 0;     // lines the loop read
-  bool EndLabelSeen = false;      // set by the ERIC reader for the line that ends a record
+  ShortString<30> subject_text;    // the SU text of every record; empty: no SU line
+  std::uint32_t record_count = 0;  // records written
+  std::int32_t line_count = 0;     // lines the loop read
+  bool end_label_seen = false;     // set by the ERIC reader for the line that ends a record
   // The last line ReadLongLine read, ended by a zero byte.
-  std::array<char, kLongLineCapacity + 1> LongLineBuffer{};
+  std::array<char, kLongLineCapacity + 1> long_line_buffer{};
 };
 
 }  // namespace zelk::converter

@@ -399,7 +399,7 @@ TEST_F(FrontEndTest, ReadFailureMidwayLeavesTheExactCountOnTheScreen) {
   EXPECT_EQ(out.code, EIO);
   EXPECT_NE(out.place.find("reading"), std::string::npos) << out.place;
   // The lines of the first 64 KB block were counted; the window shows that count exactly.
-  std::int32_t counted = LastRun().conversion.LineCount;
+  std::int32_t counted = LastRun().conversion.line_count;
   EXPECT_GT(counted, 64);
   EXPECT_NE(counted % 64, 0) << "pick a fixture whose count is not a multiple of 64";
   EXPECT_EQ(Row(19).substr(4, 18 + std::to_string(counted).size() + 1),
