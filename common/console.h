@@ -56,8 +56,8 @@ class ConField {
   platform::Cell* cells_ = nullptr;
   int width_ = 0;
   std::uint8_t attr_ = 0;
-  bool* dirty_ = nullptr;      // the console's: the screen changed since the last frame
-  unsigned* writes_ = nullptr; // the console's: writes since it last looked at the clock
+  bool* dirty_ = nullptr;       // the console's: the screen changed since the last frame
+  unsigned* writes_ = nullptr;  // the console's: writes since it last looked at the clock
 };
 void con_set_area(int x1, int y1, int x2, int y2);
 void con_goto(int x, int y);

@@ -176,8 +176,7 @@ class FieldEditor {
 
 }  // namespace
 
-void Form::AddField(int column, int row, int width, int kind, Str255& variable,
-                    char field_class) {
+void Form::AddField(int column, int row, int width, int kind, Str255& variable, char field_class) {
   if (fields_.size() >= kMaxFields) return;
   width = std::clamp(width, 1, 255);
   fields_.push_back({column, row, width, kind, &variable, field_class});

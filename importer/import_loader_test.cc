@@ -248,8 +248,10 @@ TEST(LabelFieldTest, LabelNeedsAllFourBytesAtColumnOne) {
     const char* line;
     int field;
   } cases[] = {
-      {"A1: Smith", zex::kA1}, {"N6: x", zex::kN6},   {"SU: ", zex::kSU},  {"CL: abc", zex::kCL},
-      {"A1:Smith", -1},        {"a1: Smith", -1},     {" A1: Smith", -1}, {"A1", -1},
+      {"A1: Smith", zex::kA1}, {"N6: x", zex::kN6},
+      {"SU: ", zex::kSU},      {"CL: abc", zex::kCL},
+      {"A1:Smith", -1},        {"a1: Smith", -1},
+      {" A1: Smith", -1},      {"A1", -1},
       {"ZZ: text", -1},        {"", -1},
   };
   for (const LabelCase& c : cases) EXPECT_EQ(LabelField(c.line), c.field) << c.line;
