@@ -1,7 +1,6 @@
 #include "converter/front_end.h"
 
 #include <charconv>
-#include <memory>
 #include <string>
 
 #include "common/console.h"
@@ -169,20 +168,6 @@ void RunZelkconv(ZelkconvState& run) {
   StatusWindow status(state);
   const ConversionResult result = RunConversion(run.conversion, state.InputType, status);
   ShowFinalReport(state, result);
-}
-
-void RunZelkconv() {
-  auto state = std::make_unique<ZelkconvState>();
-  try {
-    RunZelkconv(*state);
-  } catch (...) {
-    // A run that ends with the ZEX file still open (Ctrl-Break or a failed read or write
-    // during the conversion) leaves the file as the conversion's writes left it, as a halted
-    // DOS program does: the bytes still in the output buffer are not written. Destroying the
-    // state would write them, so the state is let go with the ending process.
-    if (state->conversion.output.IsOpen()) static_cast<void>(state.release());
-    throw;
-  }
 }
 
 }  // namespace zelk::converter

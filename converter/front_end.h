@@ -10,21 +10,19 @@
 
 namespace zelk::converter {
 
-// The whole converter as the user runs it: background and intro window, the input-type menu
-// (with "View a file" and the way out), the download file, the ZEX name and the subject, the
-// conversion with its status window, and the final report. Never returns: every way out
-// throws ProgramExit (code 0 for the user's ways out and the report; RuntimeError when a file
-// cannot be opened, created, read or written; 1 after the viewer's "totLIST error: " line).
-// The program's entry: owns the run's state.
-[[noreturn]] void RunZelkconv();
-
 // Everything one run of the screens works on.
 struct ZelkconvState {
   FrontEndState screens;
   ConversionState conversion;
 };
 
-// The run on a state the caller owns (a fresh one; tests look at it afterwards).
+// The whole converter as the user runs it: background and intro window, the input-type menu
+// (with "View a file" and the way out), the download file, the ZEX name and the subject, the
+// conversion with its status window, and the final report. Never returns: every way out
+// throws ProgramExit (code 0 for the user's ways out and the report; RuntimeError when a file
+// cannot be opened, created, read or written; 1 after the viewer's "totLIST error: " line).
+// `state` is a fresh one that the caller owns (the program's entry point; tests look at it
+// afterwards).
 [[noreturn]] void RunZelkconv(ZelkconvState& state);
 
 // The pieces of the run, in their order.

@@ -8,8 +8,8 @@
 
 namespace zelk::converter {
 
-// What the converter's screens decide, live for the whole run (RunZelkconv owns it and hands
-// it to the screens).
+// What the converter's screens decide, live for the whole run (part of the run's state, which
+// the program's entry point owns and hands to the screens).
 struct FrontEndState {
   Str255 InputType;             // "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"; empty until chosen
   Str255 InputFileName;         // full path of the download as the file window gives it, cut
