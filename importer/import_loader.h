@@ -14,6 +14,7 @@
 // into the PC set before they are cut (common/line_reader.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,10 @@ namespace zelk::importer {
 // Number of records stored in one run.
 using RecordCount = std::uint32_t;
 
-// Shows that one more record was stored. The program writes "*" through the console's
-// standard output (which coalesces screen updates); the benchmark shows nothing.
-using RecordMark = void (*)();
+// Shows that one more record was stored (the loader's count has gone up). The program writes
+// "*" through the console's standard output (which coalesces screen updates); the benchmark
+// shows nothing; the batch load reports its progress.
+using RecordMark = std::function<void()>;
 void ShowStarMark();
 void ShowNoMark();
 
