@@ -2,7 +2,7 @@
 #define ZELK_CONVERTER_FORM_EDITOR_H_
 
 // Fixed-width entry fields anywhere on the text screen. A form is a list of fields, each
-// bound to a string of the caller; RunForm lets the user edit them one after the other with
+// bound to a string of the caller; Form::Run lets the user edit them one after the other with
 // the line-editing keys and moves between them with Enter and the cursor keys. Only the
 // fields are drawn; prompts and frames are the caller's.
 
