@@ -3,6 +3,8 @@
 // cost nanoseconds per call, with frames going to the terminal at most every 20 ms.
 //
 // Usage: console_output_bench [calls]   (default 20 million)
+//
+// Also measures the converter's status window counting every line.
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "common/console.h"
 #include "common/window_kit.h"
+#include "converter/front_end.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -73,6 +76,20 @@ int main(int argc, char** argv) {
               plain_s * 1e9 / static_cast<double>(calls));
 
   zelk::win_close();
+
+  // The converter's status window, shown every count as the conversion loop does.
+  {
+    zelk::converter::FrontEndState screens;
+    zelk::converter::StatusWindow status(screens);
+    const long frames_before = term.frames;
+    start = std::chrono::steady_clock::now();
+    for (long i = 1; i <= calls; ++i) status.ShowLineCount(static_cast<std::int32_t>(i));
+    const double status_s = Seconds(start);
+    std::printf("status window: %ld counts in %.3f s = %.2f ns/count, %ld frames\n", calls,
+                status_s, status_s * 1e9 / static_cast<double>(calls), term.frames - frames_before);
+    zelk::win_close();
+  }
+
   long frames_before_stars = term.frames;
   long stars = calls / 20;
   start = std::chrono::steady_clock::now();

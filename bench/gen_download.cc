@@ -62,7 +62,7 @@ class Random {
 // One UTF-8 character in each surname: letters of code page 437, of the replacement table and
 // of decompositions.
 constexpr const char* kUtf8Surnames[] = {
-    "Sm\xC3\xADth", "J\xC3\xB6nes", "M\xC3\xBCller", "Garc\xC3\xAD" "a", "W\xC4\x81ng",
+    "Sm\xC3\xADth", "J\xC3\xB6nes", "M\xC3\xBCller", ("Garc\xC3\xAD" "a"), "W\xC4\x81ng",
     "K\xC3\xAEm", "Nguy\xE1\xBB\x85n", "R\xC3\xB6ssi", "Kowa\xC5\x82ski",
     "\xC3\x98rsted", "Okaf\xE1\xBB\x8Dr", "Tanak\xC4\x81", "Silv\xC3\xA3", "Dub\xC3\xB6is",
     "Ivanov\xC3\xA1", "Coh\xC3\xA9n"};

@@ -13,6 +13,7 @@
 
 #include "common/program_exit.h"
 #include "converter/conversion.h"
+#include "converter/conversion_state.h"
 
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) {
@@ -24,10 +25,11 @@ int main(int argc, char** argv) {
   double bytes = stat(argv[2], &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
   try {
     auto start = std::chrono::steady_clock::now();
-    conv::OpenConversionFiles(argv[2], argv[3]);
-    conv::StartConversion(argc == 5 ? argv[4] : "");
+    conv::ConversionState state;
+    conv::OpenConversionFiles(state, argv[2], argv[3]);
+    conv::StartConversion(state, argc == 5 ? argv[4] : "");
     conv::NoProgress progress;
-    conv::ConversionResult result = conv::RunConversion(argv[1], progress);
+    conv::ConversionResult result = conv::RunConversion(state, argv[1], progress);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};

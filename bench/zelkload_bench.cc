@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     }
     zelk::InputFile zex;
     zex.Open(found);
-    const imp::RecordCount count = imp::LoadImportText(zex, db, imp::ShowNoMark);
+    imp::LoaderState loader;
+    const imp::RecordCount count = imp::LoadImportText(loader, zex, db, imp::ShowNoMark);
     fb::CloseFileblock(db);
     if (!fb::EngineOK) return Fail("close");
     zex.Close();

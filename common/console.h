@@ -26,6 +26,39 @@ void con_init();
 void con_clear();
 void con_fill(int x1, int y1, int x2, int y2, std::uint8_t ch, std::uint8_t attr);
 void con_write_at(std::string_view text, int row, int col, std::uint8_t attr);
+
+// A run of cells on one row that changes in place many times a frame (a live count of every
+// line read). Its writes are console writes at the cost of a few instructions, inline: each
+// marks the screen changed and is counted with the console's other writes, and every
+// kConFieldWritesPerCheck-th one a pending break is noticed and a due frame sent.
+inline constexpr unsigned kConFieldWritesPerCheck = 64;
+class ConField {
+ public:
+  ConField() = default;  // no field: nothing may be put
+  // `width` cells from the 1-based row and column, cut at the row's end, in `attr`.
+  ConField(int row, int col, int width, std::uint8_t attr);
+
+  // Puts `ch` at cell `i` (0-based, below the width).
+  void Put(int i, char ch) {
+    cells_[i] = platform::Cell{static_cast<std::uint8_t>(ch), attr_};
+    Touched();
+  }
+  // Puts the characters of `text` from cell `first` on (as many as fit).
+  void Put(int first, std::string_view text);
+
+ private:
+  void Touched() {
+    *dirty_ = true;
+    if (++*writes_ >= kConFieldWritesPerCheck) CheckBreakAndFrame();
+  }
+  static void CheckBreakAndFrame();
+
+  platform::Cell* cells_ = nullptr;
+  int width_ = 0;
+  std::uint8_t attr_ = 0;
+  bool* dirty_ = nullptr;       // the console's: the screen changed since the last frame
+  unsigned* writes_ = nullptr;  // the console's: writes since it last looked at the clock
+};
 void con_set_area(int x1, int y1, int x2, int y2);
 void con_goto(int x, int y);
 void con_cursor_normal();

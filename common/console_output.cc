@@ -35,6 +35,23 @@ void con_write_at(std::string_view text, int row, int col, std::uint8_t attr) {
   ScreenTouched();
 }
 
+ConField::ConField(int row, int col, int width, std::uint8_t attr)
+    : attr_(attr), dirty_(&g_console.dirty), writes_(&g_console.writes) {
+  if (row < 1 || row > Screen::kRows || col < 1 || col > Screen::kCols) return;
+  width_ = std::clamp(width, 0, Screen::kCols - col + 1);
+  cells_ = g_console.screen.cells().data() + (row - 1) * Screen::kCols + (col - 1);
+}
+
+void ConField::Put(int first, std::string_view text) {
+  for (char ch : text) {
+    if (first >= width_) break;
+    cells_[first++] = Cell{static_cast<std::uint8_t>(ch), attr_};
+  }
+  Touched();
+}
+
+void ConField::CheckBreakAndFrame() { console_internal::CheckBreakAndFrame(); }
+
 namespace {
 
 // Moves the lines of the text area up by one; the bottom line becomes blank.

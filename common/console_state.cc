@@ -44,6 +44,12 @@ void ScreenTouched() {
   }
 }
 
+void CheckBreakAndFrame() {
+  g_console.writes = 0;
+  if (BreakRequested()) con_check_break();
+  PresentIfDue();
+}
+
 void ResetConsoleState() {
   platform::Terminal* terminal = g_console.terminal;
   platform::Clock* clock = g_console.clock;

@@ -42,7 +42,7 @@ extern ConsoleState g_console;
 
 // Writes since the last clock check before the clock is asked again; a frame goes out when
 // kFrameMs have passed since the last one.
-constexpr unsigned kWritesPerClockCheck = 64;
+constexpr unsigned kWritesPerClockCheck = kConFieldWritesPerCheck;
 constexpr int kFrameMs = 20;
 // Two presses on the same cell within this time are a double click.
 constexpr int kDoubleClickMs = 400;
@@ -60,6 +60,9 @@ void BeforeFileCall(bool likely_to_wait);
 // Every change of the screen model ends here: a pending break is noticed, and a frame is
 // sent when one is due. Costs a few nanoseconds when nothing is due.
 void ScreenTouched();
+
+// The clock and break part of ScreenTouched, every kWritesPerClockCheck-th write.
+void CheckBreakAndFrame();
 
 // Back to the state of a fresh program (tests use it between cases).
 void ResetConsoleState();

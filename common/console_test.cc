@@ -228,6 +228,50 @@ TEST(ConsoleTest, BusyOutputIsCoalescedIntoFramesByTime) {
   EXPECT_LE(scope.term().presents(), 51);
 }
 
+TEST(ConsoleTest, FieldWritesItsCellsAndIsCutAtTheRowsEnd) {
+  ConsoleTestScope scope;
+  con_fill(1, 3, 80, 3, '.', 0x07);
+  ConField field(3, 77, 10, 0x4F);  // four cells: columns 77 to 80
+  field.Put(0, "123456");
+  EXPECT_EQ(scope.Row(3).substr(74), "..1234");
+  EXPECT_EQ(scope.Row(4), std::string(80, ' '));  // nothing runs into the next row
+  field.Put(3, '9');
+  EXPECT_EQ(scope.Row(3).substr(76), "1239");
+  EXPECT_EQ(scope.At(80, 3), (Cell{'9', 0x4F}));
+  EXPECT_EQ(scope.At(76, 3), (Cell{'.', 0x07}));
+  // What was put reaches the terminal with the next frame.
+  con_flush();
+  EXPECT_EQ(scope.term().Row(3).substr(76), "1239");
+}
+
+TEST(ConsoleTest, FieldWritesNoticeABreakAndSendFramesLikeOtherWrites) {
+  {
+    ConsoleTestScope scope;
+    ConField field(1, 40, 1, 0x07);
+    RequestBreak();
+    unsigned writes = 0;
+    try {
+      for (; writes < 10 * kConFieldWritesPerCheck; ++writes) field.Put(0, 'x');
+      FAIL() << "the break was never noticed";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 255);
+    }
+    EXPECT_LT(writes, kConFieldWritesPerCheck);
+    EXPECT_EQ(scope.Text(1, 1, 1, 2), "^C");
+    EXPECT_FALSE(BreakRequested());
+  }
+  ConsoleTestScope scope;
+  ConField field(1, 1, 1, 0x07);
+  for (int i = 0; i < 100000; ++i) field.Put(0, 'a');
+  EXPECT_EQ(scope.term().presents(), 0);  // the clock stands still
+  for (int i = 0; i < 100000; ++i) {
+    if (i % 100 == 0) scope.clock().now += 1;  // 1000 ms in all
+    field.Put(0, static_cast<char>('0' + i % 10));
+  }
+  EXPECT_GE(scope.term().presents(), 20);
+  EXPECT_LE(scope.term().presents(), 51);
+}
+
 // Slow input: every read of the file takes 50 ms (a slow drive, a trickling pipe) and hands
 // over a few bytes. Whatever the program drew before a read must be on the terminal when the
 // read starts, however few screen writes there were since the last frame.

@@ -43,9 +43,6 @@ constexpr std::array<FieldInfo, kFieldCount> kFields = {{
 
 constexpr const FieldInfo& Info(Field f) { return kFields[static_cast<std::size_t>(f)]; }
 
-// The field whose label begins `line` (all four bytes, case exact), or -1.
-int LabelAt(std::string_view line);
-
 // True when "**" occurs anywhere in the line.
 inline bool IsSeparator(std::string_view line) { return line.find(kSeparator) != line.npos; }
 

@@ -5,18 +5,6 @@
 namespace zelk::zex {
 namespace {
 
-TEST(ZexFormatTest, LabelNeedsAllFourBytesAtColumnOne) {
-  struct Case {
-    const char* line;
-    int field;
-  } cases[] = {
-      {"A1: Smith", kA1}, {"N6: x", kN6},   {"SU: ", kSU},       {"CL: abc", kCL},
-      {"A1:Smith", -1},   {"a1: Smith", -1}, {" A1: Smith", -1}, {"A1", -1},
-      {"ZZ: text", -1},   {"", -1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LabelAt(c.line), c.field) << c.line;
-}
-
 TEST(ZexFormatTest, SeparatorAnywhereInTheLine) {
   EXPECT_TRUE(IsSeparator("**"));
   EXPECT_TRUE(IsSeparator("N1: a ** b"));

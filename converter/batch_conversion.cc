@@ -32,8 +32,7 @@ std::string PlaceForOutput(std::string place, const std::string& temporary,
 }
 
 // Closes both conversion files after a failure, ignoring their own failures.
-void CloseQuietly() {
-  ConversionState& state = TheConversion();
+void CloseQuietly(ConversionState& state) {
   try {
     state.input.Close();
   } catch (...) {
@@ -86,12 +85,13 @@ std::string MakeTemporaryOutput(const std::string& output) {
   }
 }
 
-ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& progress) {
+ConversionResult RunBatchConversion(ConversionState& state, const BatchConversion& job,
+                                    ProgressSink& progress) {
   const std::string temporary = MakeTemporaryOutput(job.output);
   try {
-    OpenConversionFiles(DownloadPath(job.download), temporary, FileKind::kAnyFile);
-    StartConversion(job.subject);
-    const ConversionResult result = RunConversion(job.input_type, progress);
+    OpenConversionFiles(state, DownloadPath(job.download), temporary, FileKind::kAnyFile);
+    StartConversion(state, job.subject);
+    const ConversionResult result = RunConversion(state, job.input_type, progress);
     // A signal that came after the last read still ends the run: the old ZEX stays.
     if (BreakRequested()) throw ProgramExit{255};
     // A replaced output keeps its mode.
@@ -102,11 +102,11 @@ ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& pr
       throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);
     return result;
   } catch (const RuntimeError& error) {
-    CloseQuietly();
+    CloseQuietly(state);
     RemoveFile(temporary);
     throw RuntimeError(error.number, PlaceForOutput(error.place, temporary, job.output));
   } catch (...) {
-    CloseQuietly();
+    CloseQuietly(state);
     RemoveFile(temporary);
     throw;
   }

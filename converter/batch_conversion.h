@@ -47,8 +47,9 @@ std::string MakeTemporaryOutput(const std::string& output);
 // every other way out (a RuntimeError, or whatever `progress` throws to end the run) the
 // temporary file is removed and an existing output file is left as it was. Failures throw
 // RuntimeError with the places the conversion gives, the output's name standing for the
-// temporary one ("writing OUT.ZEX").
-ConversionResult RunBatchConversion(const BatchConversion& job, ProgressSink& progress);
+// temporary one ("writing OUT.ZEX"). `state` is the caller's, for this run.
+ConversionResult RunBatchConversion(ConversionState& state, const BatchConversion& job,
+                                    ProgressSink& progress);
 
 // The facts of the final report, one per line, with the report's labels and no padding.
 std::vector<std::string> BatchReportLines(const BatchConversion& job,

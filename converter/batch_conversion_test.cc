@@ -14,6 +14,7 @@
 #include "common/program_exit.h"
 #include "common/testing/temp_dir.h"
 #include "common/text_file.h"
+#include "converter/conversion_state.h"
 #include "converter/testing/convert_bytes.h"
 
 namespace zelk::converter {
@@ -83,12 +84,13 @@ class BatchConversionTest : public ::testing::Test {
   }
   testing::TempDirScope temp_;
   const std::string dir_ = temp_.path();
+  ConversionState state_;
 };
 
 TEST_F(BatchConversionTest, WritesTheBytesOfTheScreensConversion) {
   Put("in.txt", kMedline);
   NoProgress none;
-  const ConversionResult result = RunBatchConversion(Job("Cardiology"), none);
+  const ConversionResult result = RunBatchConversion(state_, Job("Cardiology"), none);
   ConversionResult screens{};
   EXPECT_EQ(Get("OUT.ZEX"), ConvertBytes(kMedline, "MEDLINE", "Cardiology", &screens));
   EXPECT_EQ(result.line_count, screens.line_count);
@@ -111,7 +113,7 @@ TEST_F(BatchConversionTest, ReplacedZexKeepsItsMode) {
   fs::permissions(dir_ + "/OUT.ZEX", fs::perms::owner_read | fs::perms::owner_write |
                                          fs::perms::group_read);
   NoProgress none;
-  RunBatchConversion(Job(), none);
+  RunBatchConversion(state_, Job(), none);
   EXPECT_EQ(Get("OUT.ZEX"), ConvertBytes(kMedline, "MEDLINE", ""));
   EXPECT_EQ(fs::status(dir_ + "/OUT.ZEX").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -130,7 +132,7 @@ TEST_F(BatchConversionTest, AnUnfinishedRunLeavesTheOldZex) {
   Put("OUT.ZEX", "old contents");
   StopAtLine stop;
   try {
-    RunBatchConversion(Job(), stop);
+    RunBatchConversion(state_, Job(), stop);
     ADD_FAILURE() << "not ended";
   } catch (const RuntimeError&) {
     ADD_FAILURE() << "a run-time error";
@@ -174,7 +176,7 @@ TEST_F(BatchConversionTest, FailuresAreRunTimeErrorsAndLeaveTheOldZex) {
     ScopedFileOps scoped(ops);
     NoProgress none;
     try {
-      RunBatchConversion(Job(), none);
+      RunBatchConversion(state_, Job(), none);
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, fault.error);
@@ -235,7 +237,7 @@ TEST_F(BatchConversionTest, FailuresReplacingTheZexLeaveTheOldOne) {
     ScopedFileOps scoped(ops);
     NoProgress none;
     try {
-      RunBatchConversion(Job(), none);
+      RunBatchConversion(state_, Job(), none);
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, fault.error);
@@ -250,7 +252,7 @@ TEST_F(BatchConversionTest, FailuresReplacingTheZexLeaveTheOldOne) {
 TEST_F(BatchConversionTest, MissingDownloadOrDirectory) {
   NoProgress none;
   try {
-    RunBatchConversion(Job(), none);
+    RunBatchConversion(state_, Job(), none);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, ENOENT);
@@ -261,7 +263,7 @@ TEST_F(BatchConversionTest, MissingDownloadOrDirectory) {
   BatchConversion job = Job();
   job.output = dir_ + "/nodir/OUT.ZEX";
   try {
-    RunBatchConversion(job, none);
+    RunBatchConversion(state_, job, none);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, ENOENT);

@@ -5,26 +5,25 @@
 
 namespace zelk::converter {
 
-void OpenConversionFiles(const std::string& input_name, const std::string& output_name,
-                         FileKind input_kind) {
-  ConversionState& state = TheConversion();
+void OpenConversionFiles(ConversionState& state, const std::string& input_name,
+                         const std::string& output_name, FileKind input_kind) {
   state.input.Open(input_name, input_kind);
   state.reader.Restart();
   state.output.Create(output_name);
 }
 
-void StartConversion(std::string_view subject) {
-  ConversionState& state = TheConversion();
+void StartConversion(ConversionState& state, std::string_view subject) {
   ResetRecord(state.record);
-  state.SubjectText = subject;
-  state.RecordCount = 0;
-  state.LineCount = 0;
-  state.EndLabelSeen = false;
+  state.subject_text = subject;
+  state.record_count = 0;
+  state.line_count = 0;
+  state.end_label_seen = false;
   state.reader.ResetCharactersChanged();
 }
 
-ConversionResult RunConversion(std::string_view input_type, ProgressSink& progress) {
-  return ConvertInput(TheConversion(), InputTypeNamed(input_type), progress);
+ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
+                               ProgressSink& progress) {
+  return ConvertInput(state, InputTypeNamed(input_type), progress);
 }
 
 }  // namespace zelk::converter

@@ -31,17 +31,18 @@ struct ConversionResult {
   std::uint64_t characters_changed = 0;
 };
 
-// The program-wide conversion state holds one pending record, one input and one output.
+struct ConversionState;  // converter/conversion_state.h: the files, the pending record, the counts
 
 // Opens the download for reading, then creates (empties) the ZEX file. A failure throws
 // RuntimeError ("opening NAME", "creating NAME"). The screens open regular files only; the
 // command line may read a pipe (`input_kind` kAnyFile).
-void OpenConversionFiles(const std::string& input_name, const std::string& output_name,
+void OpenConversionFiles(ConversionState& state, const std::string& input_name,
+                         const std::string& output_name,
                          FileKind input_kind = FileKind::kRegularFile);
 
 // Resets the pending record and the counts for a run with this subject (at most 30 bytes are
 // kept; empty means no SU line).
-void StartConversion(std::string_view subject);
+void StartConversion(ConversionState& state, std::string_view subject);
 
 // Runs the conversion loop to the end of the input, writes the closing "**", closes both
 // files and returns the counts; the caller then shows its final report. `input_type` is one
@@ -49,7 +50,8 @@ void StartConversion(std::string_view subject);
 // only the closing "**"). The record still pending at the end of the input is written too when
 // it holds A1, T1, PB or DE text. An I/O failure throws RuntimeError ("reading NAME",
 // "writing NAME", "closing NAME"); the ZEX file is then incomplete.
-ConversionResult RunConversion(std::string_view input_type, ProgressSink& progress);
+ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
+                               ProgressSink& progress);
 
 }  // namespace zelk::converter
 

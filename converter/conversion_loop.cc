@@ -36,28 +36,28 @@ void ConvertLine(ConversionState& state, InputType type, std::string_view line) 
 
 bool ReadLongLine(ConversionState& state) {
   if (!state.input.IsOpen()) return false;
-  return state.reader.ReadLongLine(state.LongLineBuffer.data(),
+  return state.reader.ReadLongLine(state.long_line_buffer.data(),
                                    ConversionState::kLongLineCapacity);
 }
 
 ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSink& progress) {
-  state.LineCount = 0;
+  state.line_count = 0;
   char line_bytes[Str255::kCapacity];
   while (!state.reader.AtEnd()) {
     // The count stops at its largest value rather than turning negative.
-    if (state.LineCount < std::numeric_limits<std::int32_t>::max()) ++state.LineCount;
-    progress.ShowLineCount(state.LineCount);
+    if (state.line_count < std::numeric_limits<std::int32_t>::max()) ++state.line_count;
+    progress.ShowLineCount(state.line_count);
     std::string_view line = state.reader.ReadLine(line_bytes);
-    state.EndLabelSeen = false;
+    state.end_label_seen = false;
     ConvertLine(state, type, line);
-    if (type == InputType::kEric && state.EndLabelSeen) WriteRecord(state);
+    if (type == InputType::kEric && state.end_label_seen) WriteRecord(state);
   }
   // The last record has no boundary line after it; it is written like any other.
   if (HoldsMainText(state.record)) WriteRecord(state);
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();
-  return {state.LineCount, state.RecordCount, state.reader.characters_changed()};
+  return {state.line_count, state.record_count, state.reader.characters_changed()};
 }
 
 }  // namespace zelk::converter

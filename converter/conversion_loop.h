@@ -9,8 +9,8 @@
 namespace zelk::converter {
 
 // Converts the whole input (state.input, open) into state.output (created): for every line
-// it counts the line (LineCount) and shows the count, reads the line (its first 255 bytes),
-// clears EndLabelSeen and calls ConvertLine; for ERIC a line with the end label then ends the
+// it counts the line (line_count) and shows the count, reads the line (its first 255 bytes),
+// clears end_label_seen and calls ConvertLine; for ERIC a line with the end label then ends the
 // record. At the end of the input the record still pending is written when it holds A1, T1,
 // PB or DE text; then the closing "**" is written and both files are closed. Read and write
 // failures throw RuntimeError.
@@ -23,7 +23,7 @@ ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSi
 // itself (an abstract) must be done with the line before it does.
 void ConvertLine(ConversionState& state, InputType type, std::string_view line);
 
-// Reads the next input line into LongLineBuffer (its first 1024 bytes, then a zero byte).
+// Reads the next input line into long_line_buffer (its first 1024 bytes, then a zero byte).
 // Fails, without ending the program, when no file is open, when the text ends before any
 // byte of a line, or when the read fails.
 bool ReadLongLine(ConversionState& state);

@@ -115,7 +115,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   MemoryFiles files;
   auto state = std::make_unique<ConversionState>();
   state->output.Create("w.zex");
-  state->SubjectText = "S";
+  state->subject_text = "S";
   PendingRecord& r = state->record;
   r.a1 = "  Smith";
   r.a2 = "x";  // one byte: not written
@@ -128,7 +128,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   r.notes[0] = "\x01\x02note";
   r.notes[5] = "\xE1\xE1";
   WriteRecord(*state);
-  EXPECT_EQ(state->RecordCount, 1u);
+  EXPECT_EQ(state->record_count, 1u);
   EXPECT_FALSE(HoldsMainText(state->record));
   EXPECT_TRUE(state->record.t3.empty());
   WriteRecord(*state);  // an empty record: its separator and the subject
@@ -136,7 +136,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   EXPECT_EQ(SplitZex(files.Get("w.zex")),
             (Lines{"**", "A1: Smith", "T1:   Title", "T2: ab", "T3: " + std::string(251, 't'),
                    "PB:   ", "SU: S", "DE: ", "N1: note", "N6: \xE1\xE1", "**", "SU: S"}));
-  EXPECT_EQ(state->RecordCount, 2u);
+  EXPECT_EQ(state->record_count, 2u);
 }
 
 class ConversionFilesTest : public ::testing::Test {
@@ -150,6 +150,7 @@ class ConversionFilesTest : public ::testing::Test {
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string Path(const std::string& name) { return dir_ + "/" + name; }
   std::string dir_;
+  ConversionState state_;
 };
 
 int fail_errno = 0;
@@ -164,10 +165,10 @@ ssize_t FailingRead(int, void*, std::size_t) {
 
 TEST_F(ConversionFilesTest, ConvertsRealFiles) {
   std::ofstream(Path("in.txt"), std::ios::binary) << "AU  - Smith J\r\nTI  - A title\r\n";
-  OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
-  StartConversion("Sub");
+  OpenConversionFiles(state_, Path("in.txt"), Path("OUT.ZEX"));
+  StartConversion(state_, "Sub");
   NoProgress progress;
-  ConversionResult result = RunConversion("MEDLINE", progress);
+  ConversionResult result = RunConversion(state_, "MEDLINE", progress);
   EXPECT_EQ(result.line_count, 2);
   EXPECT_EQ(result.records_written, 1u);
   std::ifstream in(Path("OUT.ZEX"), std::ios::binary);
@@ -177,7 +178,7 @@ TEST_F(ConversionFilesTest, ConvertsRealFiles) {
 
 TEST_F(ConversionFilesTest, AMissingDownloadIsARuntimeError) {
   try {
-    OpenConversionFiles(Path("missing.txt"), Path("OUT.ZEX"));
+    OpenConversionFiles(state_, Path("missing.txt"), Path("OUT.ZEX"));
     FAIL() << "no exception";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 2);
@@ -196,8 +197,8 @@ TEST_F(ConversionFilesTest, ReadAndWriteFailuresAreRuntimeErrors) {
                {false, EIO, "writing " + Path("OUT.ZEX")},
                {true, EIO, "reading " + Path("in.txt")}};
   for (const Case& c : cases) {
-    OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
-    StartConversion("");
+    OpenConversionFiles(state_, Path("in.txt"), Path("OUT.ZEX"));
+    StartConversion(state_, "");
     FileOps ops = PosixFileOps();
     if (c.fail_read) {
       ops.read = FailingRead;
@@ -208,7 +209,7 @@ TEST_F(ConversionFilesTest, ReadAndWriteFailuresAreRuntimeErrors) {
     ScopedFileOps faulty(ops);
     NoProgress progress;
     try {
-      RunConversion("MEDLINE", progress);
+      RunConversion(state_, "MEDLINE", progress);
       FAIL() << "no exception for " << c.place;
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, c.error);
@@ -225,10 +226,10 @@ class CountingProgress : public ProgressSink {
 
 TEST_F(ConversionFilesTest, EveryLineCountIsShown) {
   std::ofstream(Path("in.txt"), std::ios::binary) << "a\r\nb\r\nc";
-  OpenConversionFiles(Path("in.txt"), Path("OUT.ZEX"));
-  StartConversion("");
+  OpenConversionFiles(state_, Path("in.txt"), Path("OUT.ZEX"));
+  StartConversion(state_, "");
   CountingProgress progress;
-  RunConversion("ERIC", progress);
+  RunConversion(state_, "ERIC", progress);
   EXPECT_EQ(progress.shown, (std::vector<std::int32_t>{1, 2, 3}));
 }
 

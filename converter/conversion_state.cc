@@ -10,9 +10,4 @@ InputType InputTypeNamed(std::string_view name) {
   return InputType::kNone;
 }
 
-ConversionState& TheConversion() {
-  static ConversionState* state = new ConversionState;  // lives to the end of the program
-  return *state;
-}
-
 }  // namespace zelk::converter

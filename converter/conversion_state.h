@@ -18,7 +18,8 @@ enum class InputType { kNone, kAbiInform, kEric, kPsychInfo, kMedline };
 // The layout whose name equals `name` exactly; kNone for any other text.
 InputType InputTypeNamed(std::string_view name);
 
-// Everything one conversion run works on. The program holds one (TheConversion()).
+// Everything one conversion run works on. The program that converts owns one and hands it to
+// the conversion calls (converter/conversion.h).
 struct ConversionState {
   static constexpr std::size_t kLongLineCapacity = 1024;
 
@@ -26,15 +27,13 @@ struct ConversionState {
   InputFile input;
   LineReader reader{input};
   OutputFile output;
-  ShortString<30> SubjectText;  // the SU text of every record; empty: no SU line
-  std::uint32_t RecordCount = 0;  // records written
-  std::int32_t LineCount = 0;     // lines the loop read
-  bool EndLabelSeen = false;      // set by the ERIC reader for the line that ends a record
+  ShortString<30> subject_text;    // the SU text of every record; empty: no SU line
+  std::uint32_t record_count = 0;  // records written
+  std::int32_t line_count = 0;     // lines the loop read
+  bool end_label_seen = false;     // set by the ERIC reader for the line that ends a record
   // The last line ReadLongLine read, ended by a zero byte.
-  std::array<char, kLongLineCapacity + 1> LongLineBuffer{};
+  std::array<char, kLongLineCapacity + 1> long_line_buffer{};
 };
-
-ConversionState& TheConversion();
 
 }  // namespace zelk::converter
 

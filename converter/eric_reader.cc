@@ -27,14 +27,14 @@ void JournalRule(PendingRecord& record, std::string_view line) {
 void AbstractRule(ConversionState& state) {
   if (state.reader.AtEnd()) return;
   if (!ReadLongLine(state)) return;
-  FillNotesFromLongLine(state.record, state.LongLineBuffer.data());
+  FillNotesFromLongLine(state.record, state.long_line_buffer.data());
 }
 
 }  // namespace
 
 void ReadEricLine(ConversionState& state, std::string_view line) {
   PendingRecord& record = state.record;
-  state.EndLabelSeen = Has(line, "DTN:");
+  state.end_label_seen = Has(line, "DTN:");
   if (Has(line, "AU:")) {
     AddAuthorText(record, From(line, 4), " ", line.size(), true);
     return;

@@ -7,7 +7,7 @@
 
 namespace zelk::converter {
 
-// Converts one line of an ERIC download. EndLabelSeen is set when "DTN:" occurs in the line
+// Converts one line of an ERIC download. end_label_seen is set when "DTN:" occurs in the line
 // (the loop then ends the record after it). Then, searched anywhere in the line, in order:
 //   "AU:"  A1/A2: AddAuthorText(line less 3 bytes, " ", line length, hyphens to blanks)
 //   "TI:"  T1-T3: SetTitle(line less 4 bytes)

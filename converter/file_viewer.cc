@@ -14,8 +14,7 @@ namespace zelk::converter {
 const std::string_view kViewerKeyLine =
     " F5 = Toggle ZOOM   PgUp/PgDn      CTRL PgUp/PgDn - top/bottom      ESC = Close ";
 
-void ViewFile() {
-  FrontEndState& state = TheFrontEnd();
+void ViewFile(FrontEndState& state) {
   // The file is looked up and shown under its whole name; ViewFileName keeps 255 characters.
   std::string chosen = PickFile("*.DOC *.TXT *.ZEX *.", " Select file to view ");
   state.ViewFileName = chosen;

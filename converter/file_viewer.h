@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "converter/front_end_state.h"
+
 namespace zelk::converter {
 
 // The key line shown at row 25 while a file is viewed (80 characters).
@@ -10,7 +12,7 @@ extern const std::string_view kViewerKeyLine;
 
 // The "View a file" menu action: the user picks a file (*.DOC *.TXT *.ZEX *.) and reads it
 // in a browse window; then the key line is wiped and the caller shows the menu again.
-void ViewFile();
+void ViewFile(FrontEndState& state);
 
 // True when the name is not empty and names an existing file that is not a directory, a FIFO
 // or a device.

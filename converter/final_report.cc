@@ -3,7 +3,6 @@
 #include "common/console.h"
 #include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
-#include "converter/front_end_state.h"
 
 namespace zelk::converter {
 namespace {
@@ -56,19 +55,16 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
   return lines;
 }
 
-void ShowFinalReport(const ConversionResult& result) {
-  FrontEndState& state = TheFrontEnd();
+void ShowFinalReport(FrontEndState& state, const ConversionResult& result) {
   CloseWindows(state.OpenWindowCount);
   state.OpenWindowCount = 0;
   con_clear();
   con_cursor_normal();
-  if (state.SubjectText.empty()) state.SubjectText = "None.";
   FinalReportFacts facts{state.InputType.view(),      result.line_count,
                          state.SubjectText.view(),    state.InputFileName.view(),
                          state.OutputFileName.view(), result.records_written,
                          result.characters_changed};
   for (const std::string& line : FinalReportLines(facts)) con_write_line(line);
-  con_cursor_normal();
   throw ProgramExit{0};
 }
 

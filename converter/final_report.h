@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/conversion.h"
+#include "converter/front_end_state.h"
 
 namespace zelk::converter {
 
@@ -34,7 +35,7 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts);
 
 // Closes the screens' windows, clears the screen, writes the final report of a finished
 // conversion on standard output and ends the program with exit code 0.
-[[noreturn]] void ShowFinalReport(const ConversionResult& result);
+[[noreturn]] void ShowFinalReport(FrontEndState& state, const ConversionResult& result);
 
 }  // namespace zelk::converter
 

@@ -62,23 +62,22 @@ TEST(FinalReportTest, QuitLineHasTheNoticeAtColumn34) {
 TEST(FinalReportTest, ShowFinalReportClosesTheWindowsAndWritesTheReport) {
   testing::ConsoleTestScope scope(true, 0x07);
   con_fill(1, 1, 80, 25, 177, 0x0F);
-  FrontEndState& state = TheFrontEnd();
-  state = FrontEndState{};
+  FrontEndState state;
   state.InputType = "PSYCHINFO";
   state.InputFileName = "/data/psy.txt";
   state.OutputFileName = "psy.ZEX";
-  OpenFrontEndWindow(4, 4, 9, 74, 0x30);
-  OpenFrontEndWindow(18, 4, 3, 30, 0x4F);
+  OpenFrontEndWindow(state, 4, 4, 9, 74, 0x30);
+  OpenFrontEndWindow(state, 18, 4, 3, 30, 0x4F);
   ASSERT_EQ(win_count(), 2);
   try {
-    ShowFinalReport(ConversionResult{1234, 56});
+    ShowFinalReport(state, ConversionResult{1234, 56});
     FAIL() << "returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);
   }
   EXPECT_EQ(win_count(), 0);
   EXPECT_EQ(state.OpenWindowCount, 0);
-  EXPECT_EQ(state.SubjectText.str(), "None.");
+  EXPECT_EQ(scope.Row(10).substr(0, 39), "    Subject field in each record: None.");
   EXPECT_EQ(scope.Row(1), std::string(78, '\xCD') + "  ");
   EXPECT_EQ(scope.Row(9).substr(0, 38), " Lines processed from input file: 1234");
   EXPECT_EQ(scope.Row(13).substr(0, 36), "  Records written to import file: 56");
@@ -118,13 +117,12 @@ TEST(FinalReportTest, NamesAsTypedAndUtf8NamesInThePcSet) {
 
 TEST(FinalReportTest, ShowFinalReportWritesTheCountRow) {
   testing::ConsoleTestScope scope(true, 0x07);
-  FrontEndState& state = TheFrontEnd();
-  state = FrontEndState{};
+  FrontEndState state;
   state.InputType = "MEDLINE";
   state.InputFileName = "/data/PubMed-set.nbib";
   state.OutputFileName = "PubMed.ZEX";
   ConversionResult result{20, 2, 7};
-  EXPECT_THROW(ShowFinalReport(result), ProgramExit);
+  EXPECT_THROW(ShowFinalReport(state, result), ProgramExit);
   EXPECT_EQ(scope.Row(11).substr(0, 55),
             "                   Original file: /data/PubMed-set.nbib");
   EXPECT_EQ(scope.Row(12).substr(0, 44), "            New ZELK import file: PubMed.ZEX");

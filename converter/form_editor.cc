@@ -12,26 +12,9 @@ namespace {
 
 namespace keys = platform::keys;
 
-struct Settings {
-  std::uint8_t editing_attr = 0x70;
-  std::uint8_t normal_attr = 0x07;
-  char fill_char = ' ';
-  bool esc_allowed = true;
-};
-
-struct Field {
-  int column;
-  int row;
-  int width;
-  int kind;
-  Str255* variable;
-  char field_class;
-};
+using Field = Form::Field;
 
 constexpr std::size_t kMaxFields = 255;
-
-Settings g_settings;
-std::vector<Field> g_fields;
 
 // The edit buffer: the visible cells 1..width and the cells behind them. An insertion in a
 // full field pushes its last character one cell behind the field, and the cursor can stand
@@ -41,16 +24,17 @@ constexpr int kMaxResult = 258;
 
 class FieldEditor {
  public:
-  explicit FieldEditor(const Field& field) : f_(field) {}
+  FieldEditor(const Field& field, const Form::Settings& settings)
+      : f_(field), settings_(settings) {}
 
   // Edits the field and stores the result in its variable; returns the key that ended it.
   int Run() {
     insert_ = false;
-    attr_ = g_settings.editing_attr;
+    attr_ = settings_.editing_attr;
     p_ = 1;
     con_set_area(1, 1, platform::Screen::kCols, platform::Screen::kRows);
     const Str255 old_value = *f_.variable;
-    buffer_.fill(static_cast<std::uint8_t>(g_settings.fill_char));
+    buffer_.fill(static_cast<std::uint8_t>(settings_.fill_char));
     for (std::size_t i = 0; i < old_value.size(); ++i) buffer_[i + 1] = old_value.at1(i + 1);
     r_ = static_cast<int>(old_value.size());
     // The result never grows past the field (or past an old value that was longer): the
@@ -62,7 +46,7 @@ class FieldEditor {
     for (;;) {
       key = ReadCode();
       bool done = Act(key);
-      if (key == keys::kEsc && !g_settings.esc_allowed) done = false;
+      if (key == keys::kEsc && !settings_.esc_allowed) done = false;
       if (insert_) {
         con_cursor_block();
       } else {
@@ -73,7 +57,7 @@ class FieldEditor {
       if (done) break;
     }
 
-    attr_ = g_settings.normal_attr;
+    attr_ = settings_.normal_attr;
     Show();
     Str255 result;
     int length = std::min(r_, kMaxResult);
@@ -181,6 +165,7 @@ class FieldEditor {
   void PlaceCursor() const { con_set_cursor_abs(f_.column + p_ - 1, f_.row); }
 
   const Field& f_;
+  const Form::Settings& settings_;
   std::array<std::uint8_t, kBufferCells + 1> buffer_{};  // index 0 unused: cells count from 1
   int p_ = 1;
   int r_ = 0;
@@ -191,28 +176,22 @@ class FieldEditor {
 
 }  // namespace
 
-void BeginForm(std::uint8_t editing_attr, std::uint8_t normal_attr, char fill_char,
-               bool esc_allowed) {
-  g_settings = {editing_attr, normal_attr, fill_char, esc_allowed};
-  g_fields.clear();
-}
-
-void AddField(int column, int row, int width, int kind, Str255& variable, char field_class) {
-  if (g_fields.size() >= kMaxFields) return;
+void Form::AddField(int column, int row, int width, int kind, Str255& variable, char field_class) {
+  if (fields_.size() >= kMaxFields) return;
   width = std::clamp(width, 1, 255);
-  g_fields.push_back({column, row, width, kind, &variable, field_class});
+  fields_.push_back({column, row, width, kind, &variable, field_class});
   if (kind >= 3) variable.clear();
 }
 
-void RunForm(std::int16_t& last_key) {
-  if (g_fields.empty()) {
+void Form::Run(std::int16_t& last_key) {
+  if (fields_.empty()) {
     last_key = 0;
     return;
   }
-  const int count = static_cast<int>(g_fields.size());
+  const int count = static_cast<int>(fields_.size());
   int current = 0;
   for (;;) {
-    int key = FieldEditor(g_fields[current]).Run();
+    int key = FieldEditor(fields_[current], settings_).Run();
     if ((current == count - 1 && key == keys::kEnter) || key == keys::kPgDn || key == keys::kEsc) {
       last_key = static_cast<std::int16_t>(key);
       return;

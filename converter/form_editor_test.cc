@@ -31,10 +31,10 @@ struct EditCase {
 // Runs a one-field form at column 10, row 5 with the default settings.
 std::string RunOne(ConsoleTestScope& scope, const EditCase& c, std::int16_t& last_key) {
   Str255 value(c.old_value);
-  BeginForm();
-  AddField(10, 5, c.width, c.kind, value, c.field_class);
+  Form form;
+  form.AddField(10, 5, c.width, c.kind, value, c.field_class);
   for (int k : c.keys) scope.term().PushKey(k);
-  RunForm(last_key);
+  form.Run(last_key);
   return value.str();
 }
 
@@ -83,21 +83,21 @@ TEST(FormEditorTest, EscFinishesOnlyWhenAllowed) {
   {
     ConsoleTestScope scope;
     Str255 v("keep");
-    BeginForm(0x70, 0x07, ' ', true);
-    AddField(1, 1, 6, 2, v, 'L');
+    Form form(0x70, 0x07, ' ', true);
+    form.AddField(1, 1, 6, 2, v, 'L');
     scope.term().PushKeys({'x', kEsc});
     std::int16_t last_key = 0;
-    RunForm(last_key);
+    form.Run(last_key);
     EXPECT_EQ(last_key, kEsc);
     EXPECT_EQ(v, "xeep");  // the field's text is taken as it stands
   }
   ConsoleTestScope scope;
   Str255 v;
-  BeginForm(0x70, 0x07, ' ', false);
-  AddField(1, 1, 6, 3, v, 'L');
+  Form form(0x70, 0x07, ' ', false);
+  form.AddField(1, 1, 6, 3, v, 'L');
   scope.term().PushKeys({'a', kEsc, 'b', kEnter});
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(last_key, kEnter);
   EXPECT_EQ(v, "ab");
 }
@@ -105,15 +105,15 @@ TEST(FormEditorTest, EscFinishesOnlyWhenAllowed) {
 TEST(FormEditorTest, MovingBetweenThreeFields) {
   ConsoleTestScope scope;
   Str255 a, b, c;
-  BeginForm();
-  AddField(5, 2, 5, 3, a, 'L');
-  AddField(5, 3, 5, 3, b, 'L');
-  AddField(5, 4, 5, 3, c, 'L');
+  Form form;
+  form.AddField(5, 2, 5, 3, a, 'L');
+  form.AddField(5, 3, 5, 3, b, 'L');
+  form.AddField(5, 4, 5, 3, c, 'L');
   // Up in the first goes to the third; Down in the third to the first; Enter moves on and
   // finishes in the third.
   scope.term().PushKeys({kUp, 'c', kDown, 'a', kEnter, 'b', kEnter, kEnter});
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(last_key, kEnter);
   EXPECT_EQ(a, "a");
   EXPECT_EQ(b, "b");
@@ -123,12 +123,12 @@ TEST(FormEditorTest, MovingBetweenThreeFields) {
 TEST(FormEditorTest, PgDnFinishesFromAnyField) {
   ConsoleTestScope scope;
   Str255 a("one"), b("two");
-  BeginForm();
-  AddField(5, 2, 5, 1, a, 'L');
-  AddField(5, 3, 5, 1, b, 'L');
+  Form form;
+  form.AddField(5, 2, 5, 1, a, 'L');
+  form.AddField(5, 3, 5, 1, b, 'L');
   scope.term().PushKeys({'O', kPgDn});
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(last_key, kPgDn);
   EXPECT_EQ(a, "One");
   EXPECT_EQ(b, "two");  // never edited: untouched and not drawn
@@ -138,12 +138,12 @@ TEST(FormEditorTest, PgDnFinishesFromAnyField) {
 TEST(FormEditorTest, DrawsTheFieldInEditingThenNormalAttribute) {
   ConsoleTestScope scope;
   Str255 v("ab");
-  BeginForm(0x4E, 0x1F, '_', true);
-  AddField(20, 7, 6, 1, v, 'L');
+  Form form(0x4E, 0x1F, '_', true);
+  form.AddField(20, 7, 6, 1, v, 'L');
   con_set_area(5, 5, 10, 10);
   scope.term().PushKeys({kRight, kIns, 'X'});
   std::int16_t last_key = 0;
-  EXPECT_THROW(RunForm(last_key), platform::ScriptExhausted);
+  EXPECT_THROW(form.Run(last_key), platform::ScriptExhausted);
   // While editing: the field in the editing attribute, insert shows the block cursor, the
   // cursor waits after the typed character, the area is the whole screen.
   EXPECT_EQ(scope.Text(7, 20, 1, 6), "aXb___");
@@ -158,7 +158,7 @@ TEST(FormEditorTest, DrawsTheFieldInEditingThenNormalAttribute) {
 
   // Ended after End: the final show raises the result's length to the cursor cell.
   scope.term().PushKeys({kEnd, kEnter});
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(scope.At(20, 7).attr, 0x1F);
   EXPECT_EQ(con_text_attr(), 0x1F);
   EXPECT_EQ(v, "ab_");
@@ -191,11 +191,11 @@ TEST(FormEditorTest, CursorCellAndShapeAfterEachKey) {
   for (int n = 1; n <= count; ++n) {
     ConsoleTestScope scope;
     Str255 v("abc");
-    BeginForm();
-    AddField(10, 5, 5, 1, v, 'L');
+    Form form;
+    form.AddField(10, 5, 5, 1, v, 'L');
     for (int i = 0; i < n; ++i) scope.term().PushKey(steps[i].key);
     std::int16_t last_key = 0;
-    EXPECT_THROW(RunForm(last_key), platform::ScriptExhausted);
+    EXPECT_THROW(form.Run(last_key), platform::ScriptExhausted);
     const Step& s = steps[n - 1];
     EXPECT_EQ(con_where_x(), s.col) << "after key " << n;
     EXPECT_EQ(con_where_y(), 5) << "after key " << n;
@@ -204,12 +204,12 @@ TEST(FormEditorTest, CursorCellAndShapeAfterEachKey) {
   // The whole script, then Enter: the field as it was shown last.
   ConsoleTestScope scope;
   Str255 v("abc");
-  BeginForm();
-  AddField(10, 5, 5, 1, v, 'L');
+  Form form;
+  form.AddField(10, 5, 5, 1, v, 'L');
   for (const Step& s : steps) scope.term().PushKey(s.key);
   scope.term().PushKey(kEnter);
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(v, "qc ");
   EXPECT_EQ(scope.Text(5, 10, 1, 5), "qc   ");
 }
@@ -217,11 +217,11 @@ TEST(FormEditorTest, CursorCellAndShapeAfterEachKey) {
 TEST(FormEditorTest, WidestFieldWithLongInsertAndDeletes) {
   ConsoleTestScope scope;
   Str255 v(std::string(255, 'a'));
-  BeginForm();
-  AddField(1, 1, 255, 1, v, 'L');
+  Form form;
+  form.AddField(1, 1, 255, 1, v, 'L');
   scope.term().PushKeys({kEnd, kDel, kDel, kIns, kHome, 'x', kEnd, kDel, kEnter});
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(v.size(), 255u);
   EXPECT_EQ(v[0], 'x');
   EXPECT_EQ(v[1], 'a');
@@ -238,11 +238,11 @@ TEST(FormEditorTest, CursorBehindAFullFieldAddsNothingToTheResult) {
   for (const auto& keys_typed : scripts) {
     ConsoleTestScope scope;
     Str255 v;
-    BeginForm(0x70, 0x07, '.', true);
-    AddField(1, 1, 4, 3, v, 'L');
+    Form form(0x70, 0x07, '.', true);
+    form.AddField(1, 1, 4, 3, v, 'L');
     for (int k : keys_typed) scope.term().PushKey(k);
     std::int16_t last_key = 0;
-    RunForm(last_key);
+    form.Run(last_key);
     EXPECT_EQ(v, "abcd") << keys_typed.size();
   }
 }
@@ -259,9 +259,9 @@ TEST(FormEditorTest, TrimBlanksOnlyBlanks) {
 
 TEST(FormEditorTest, NoFieldsReturnsAtOnce) {
   ConsoleTestScope scope;
-  BeginForm();
+  Form form;
   std::int16_t last_key = 5;
-  RunForm(last_key);
+  form.Run(last_key);
   EXPECT_EQ(last_key, 0);
 }
 

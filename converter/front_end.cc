@@ -26,19 +26,18 @@ const std::string kBlankRow(70, ' ');
 
 // The one-field forms of the prompts window: Esc refused, any character taken, the field
 // starting empty and trimmed afterwards.
-void RunEntryField(int column, int row, int width) {
-  FrontEndState& state = TheFrontEnd();
-  BeginForm(0x70, 0x1F, ' ', false);
-  AddField(column, row, width, 3, state.EntryBuffer, 'L');
+void RunEntryField(FrontEndState& state, int column, int row, int width) {
+  Form form(0x70, 0x1F, ' ', false);
+  form.AddField(column, row, width, 3, state.EntryBuffer, 'L');
   std::int16_t last_key = 0;
-  RunForm(last_key);
+  form.Run(last_key);
 }
 
 }  // namespace
 
-void ShowIntro() {
+void ShowIntro(FrontEndState& screens) {
   con_fill(1, 1, 80, 25, 177, 0x0F);
-  OpenFrontEndWindow(3, 4, 9, 74, kInfoAttr);
+  OpenFrontEndWindow(screens, 3, 4, 9, 74, kInfoAttr);
   win_title(1, kTitleAttr, " ZELKCONV 2.0 ");
   win_title(3, kTitleAttr, " For ZELK 5.40 or later ");
   win_write_centred(2, "Use this utility to convert data retrieved from CD-ROM systems.");
@@ -48,42 +47,40 @@ void ShowIntro() {
   win_write_centred(7, "letter associated with choice or double-click left mouse button.");
 }
 
-void AskOutputName() {
-  FrontEndState& state = TheFrontEnd();
+void AskOutputName(FrontEndState& state) {
   do {
     win_write(4, 2, kBlankRow);
     win_write(4, 2, "Name for Output File (ZEX extension automatic): ");
-    RunEntryField(53, 20, 8);
+    RunEntryField(state, 53, 20, 8);
     state.OutputFileName = state.EntryBuffer;
   } while (state.OutputFileName.empty());
   state.OutputFileName = ForceExtension(state.OutputFileName, "ZEX");
 }
 
-void AskSubject() {
-  FrontEndState& state = TheFrontEnd();
+void AskSubject(FrontEndState& state) {
   win_write(2, 2, kBlankRow);
   win_write(3, 2, kBlankRow);
   win_write(4, 2, kBlankRow);
   win_write(2, 2, "You may enter a SUBJECT field in the box below. The text will appear");
   win_write(3, 2, "exactly as typed in ALL records. Press return now for no subject.");
   win_write(5, 2, "SUBJECT? ");
-  RunEntryField(14, 21, 30);
+  RunEntryField(state, 14, 21, 30);
   state.SubjectText = state.EntryBuffer;
 }
 
-void ChooseFiles() {
-  FrontEndState& state = TheFrontEnd();
-  CloseFrontEndWindow();  // the intro
+void ChooseFiles(ZelkconvState& run) {
+  FrontEndState& state = run.screens;
+  CloseFrontEndWindow(state);  // the intro
   // The download is opened under its whole name; InputFileName keeps 255 characters of it
   // for the screens and the report.
   const std::string chosen = PickFile(uikit::kDownloadMasks, " Select Input File ");
   state.InputFileName = chosen;
   RestoreBottomRow();
   if (state.InputFileName.empty()) {
-    EndWithLine("ZELKCONV.  Execution halted. No input file selected.");
+    EndWithLine(state, "ZELKCONV.  Execution halted. No input file selected.");
   }
 
-  OpenFrontEndWindow(4, 4, 9, 74, kInfoAttr);
+  OpenFrontEndWindow(state, 4, 4, 9, 74, kInfoAttr);
   win_title(1, kTitleAttr, " ZELKCONV ");
   win_title(3, kTitleAttr, " Quorvel Software ");
   win_write_centred(2, "You must now give a name to your output (ZEX) file.  ZELKCONV will");
@@ -92,18 +89,18 @@ void ChooseFiles() {
   win_write_centred(5, "a subject field to all records created during this session.");
   win_write_centred(7, "To skip adding a subject, simply press return at SUBJECT? prompt");
 
-  OpenFrontEndWindow(16, 3, 8, 75, kInfoAttr);
+  OpenFrontEndWindow(state, 16, 3, 8, 75, kInfoAttr);
   Str255 processed("[");
   processed += state.InputType;
   processed += "] File to be processed: ";
   processed += Cp437FromUtf8(chosen);  // a UTF-8 name shown in the PC set
   win_write(2, 2, processed);
 
-  AskOutputName();
-  AskSubject();
+  AskOutputName(state);
+  AskSubject(state);
 
-  OpenConversionFiles(chosen, state.OutputFileName.str());
-  CloseFrontEndWindow();  // the prompts
+  OpenConversionFiles(run.conversion, chosen, state.OutputFileName.str());
+  CloseFrontEndWindow(state);  // the prompts
 }
 
 namespace {
@@ -114,14 +111,14 @@ constexpr int kCountRow = kStatusTop + 1;
 constexpr int kCountCol = kStatusLeft + 19;
 }  // namespace
 
-StatusWindow::StatusWindow() {
-  OpenFrontEndWindow(kStatusTop, kStatusLeft, 3, 30, kStatusAttr);
+StatusWindow::StatusWindow(FrontEndState& screens) {
+  OpenFrontEndWindow(screens, kStatusTop, kStatusLeft, 3, 30, kStatusAttr);
   win_write(1, 1, "Processing line: ");
   con_cursor_hidden();
 }
 
 void StatusWindow::ShowOtherCount(std::int32_t line_count) {
-  if (IsPlainNextCount(line_count) && StepInPlace()) {
+  if (line_count == shown_ + 1 && StepInPlace()) {
     shown_ = line_count;
     return;
   }
@@ -131,12 +128,10 @@ void StatusWindow::ShowOtherCount(std::int32_t line_count) {
 bool StatusWindow::StepInPlace() {
   int i = length_ - 1;
   while (i >= 0 && digits_[i] == '9') --i;
-  if (i < 0) return false;  // 9, 99, ...: one digit more
+  if (i < 0) return false;  // 9, 99, ...: one digit more (or no count shown yet)
   ++digits_[i];
   for (int k = i + 1; k < length_; ++k) digits_[k] = '0';
-  for (int k = i; k < length_; ++k) {
-    cells_[k] = platform::Cell{static_cast<std::uint8_t>(digits_[k]), attr_};
-  }
+  field_.Put(i, std::string_view(digits_ + i, static_cast<std::size_t>(length_ - i)));
   return true;
 }
 
@@ -145,37 +140,34 @@ void StatusWindow::Write(std::int32_t line_count) {
   auto [end, error] = std::to_chars(digits_, digits_ + sizeof digits_, line_count);
   length_ = error == std::errc() ? static_cast<int>(end - digits_) : 0;
   shown_ = line_count;
-  attr_ = con_text_attr();
-  cells_ = &con_screen().cells()[(kCountRow - 1) * platform::Screen::kCols + (kCountCol - 1)];
   win_write(1, 19, std::string_view(digits_, static_cast<std::size_t>(length_)));
+  field_ = ConField(kCountRow, kCountCol, length_, con_text_attr());
 }
 
-void RunZelkconv() {
+void RunZelkconv(ZelkconvState& run) {
   con_init();
   win_init();
-  BeginForm();
   con_clear();
-  FrontEndState& state = TheFrontEnd();
-  state = FrontEndState{};
-  StartConversion("");
+  FrontEndState& state = run.screens;
+  StartConversion(run.conversion, "");
 
-  ShowIntro();
+  ShowIntro(state);
   for (;;) {
     int item = RunInputTypeMenu();
     if (item == kMenuView) {
-      ViewFile();
+      ViewFile(state);
       continue;
     }
-    if (item == kMenuQuit) EndWithLine(QuitLine());
+    if (item == kMenuQuit) EndWithLine(state, QuitLine());
     state.InputType = InputTypeOfItem(item);
     break;
   }
-  ChooseFiles();
+  ChooseFiles(run);
 
-  StartConversion(state.SubjectText);
-  StatusWindow status;
-  const ConversionResult result = RunConversion(state.InputType, status);
-  ShowFinalReport(result);
+  StartConversion(run.conversion, state.SubjectText);
+  StatusWindow status(state);
+  const ConversionResult result = RunConversion(run.conversion, state.InputType, status);
+  ShowFinalReport(state, result);
 }
 
 }  // namespace zelk::converter

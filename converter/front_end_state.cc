@@ -8,29 +8,24 @@
 
 namespace zelk::converter {
 
-FrontEndState& TheFrontEnd() {
-  static FrontEndState state;
-  return state;
-}
-
 void CloseWindows(int n) {
   for (int i = 0; i < n; ++i) win_close();
 }
 
 void RestoreBottomRow() { con_write_at(std::string(80, '\xB1'), 25, 1, 0x0F); }
 
-void OpenFrontEndWindow(int top, int left, int height, int width, std::uint8_t attr) {
+void OpenFrontEndWindow(FrontEndState& state, int top, int left, int height, int width,
+                        std::uint8_t attr) {
   win_open(top, left, height, width, attr, attr, 1, 0x07, 2, 1);
-  ++TheFrontEnd().OpenWindowCount;
+  ++state.OpenWindowCount;
 }
 
-void CloseFrontEndWindow() {
+void CloseFrontEndWindow(FrontEndState& state) {
   win_close();
-  --TheFrontEnd().OpenWindowCount;
+  --state.OpenWindowCount;
 }
 
-void EndWithLine(std::string_view line) {
-  FrontEndState& state = TheFrontEnd();
+void EndWithLine(FrontEndState& state, std::string_view line) {
   CloseWindows(state.OpenWindowCount);
   state.OpenWindowCount = 0;
   con_clear();

@@ -8,7 +8,8 @@
 
 namespace zelk::converter {
 
-// What the converter's screens decide, live for the whole run.
+// What the converter's screens decide, live for the whole run (part of the run's state, which
+// the program's entry point owns and hands to the screens).
 struct FrontEndState {
   Str255 InputType;             // "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"; empty until chosen
   Str255 InputFileName;         // full path of the download as the file window gives it, cut
@@ -20,8 +21,6 @@ struct FrontEndState {
   std::int16_t OpenWindowCount = 0;  // window-kit windows the screens have open
 };
 
-FrontEndState& TheFrontEnd();
-
 // win_close n times (nothing for n of 0 or less).
 void CloseWindows(int n);
 
@@ -30,14 +29,15 @@ void CloseWindows(int n);
 void RestoreBottomRow();
 
 // Every window of the screens: frame style 1, shadow attribute 0x07, shadow kind 2,
-// exploding; text and frame in `attr`. Counts it in OpenWindowCount.
-void OpenFrontEndWindow(int top, int left, int height, int width, std::uint8_t attr);
+// exploding; text and frame in `attr`. Counts it in the state's OpenWindowCount.
+void OpenFrontEndWindow(FrontEndState& state, int top, int left, int height, int width,
+                        std::uint8_t attr);
 // Closes the top window and counts it off.
-void CloseFrontEndWindow();
+void CloseFrontEndWindow(FrontEndState& state);
 
 // Clears the screen, gives the cursor back, writes `line` on standard output and ends the
 // program with exit code 0 (after closing every window the screens have open).
-[[noreturn]] void EndWithLine(std::string_view line);
+[[noreturn]] void EndWithLine(FrontEndState& state, std::string_view line);
 
 }  // namespace zelk::converter
 

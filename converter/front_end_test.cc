@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "common/console.h"
@@ -57,10 +58,15 @@ struct Outcome {
   bool script_ran_out = false;  // the run was still waiting for a key
 };
 
+// The state of the last run, looked at after it ended.
+std::unique_ptr<ZelkconvState> g_run;
+ZelkconvState& LastRun() { return *g_run; }
+
 Outcome RunToTheEnd() {
   Outcome out;
+  g_run = std::make_unique<ZelkconvState>();
   try {
-    RunZelkconv();
+    RunZelkconv(*g_run);
   } catch (const RuntimeError& e) {
     out.code = e.number;
     out.runtime_error = true;
@@ -75,6 +81,7 @@ Outcome RunToTheEnd() {
 
 class FrontEndTest : public ::testing::Test {
  protected:
+  ~FrontEndTest() override { g_run.reset(); }  // its files close before the folder goes
   platform::FakeTerminal& term() { return scope_.term(); }
   std::string Row(int row) { return scope_.Row(row); }
   TempDirScope temp_;
@@ -91,7 +98,7 @@ TEST_F(FrontEndTest, QuitByHotKeyInEitherCaseOrEnterOnTheHighlightedItem) {
     EXPECT_EQ(scope.Row(1), QuitLine() + std::string(80 - QuitLine().size(), ' ')) << key;
     EXPECT_EQ(scope.Row(2), std::string(80, ' '));
     EXPECT_EQ(win_count(), 0);
-    EXPECT_EQ(TheFrontEnd().OpenWindowCount, 0);
+    EXPECT_EQ(LastRun().screens.OpenWindowCount, 0);
     EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
   }
 }
@@ -138,7 +145,7 @@ TEST_F(FrontEndTest, EscInTheFilePickerHaltsWithExitCodeZero) {
   Outcome out = RunToTheEnd();
   EXPECT_EQ(out.code, 0);
   EXPECT_FALSE(out.runtime_error);
-  EXPECT_EQ(TheFrontEnd().InputType.str(), "ERIC");
+  EXPECT_EQ(LastRun().screens.InputType.str(), "ERIC");
   EXPECT_EQ(Row(1).substr(0, 52), "ZELKCONV.  Execution halted. No input file selected.");
   EXPECT_EQ(win_count(), 0);
 }
@@ -196,7 +203,7 @@ TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
   EXPECT_NE(Row(6).find("You must now give a name to your output (ZEX) file."), std::string::npos);
   EXPECT_NE(Row(4).find(" Quorvel Software "), std::string::npos);
   EXPECT_EQ(Row(25), std::string(80, '\xB1'));  // the picker's key line is gone
-  EXPECT_EQ(TheFrontEnd().OpenWindowCount, 2);
+  EXPECT_EQ(LastRun().screens.OpenWindowCount, 2);
 }
 
 TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
@@ -271,7 +278,7 @@ TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
   std::string written((std::istreambuf_iterator<char>(zex)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, ConvertBytes(kDownload, "MEDLINE", ""));
   // The screens and the report keep the name's first 255 characters.
-  EXPECT_EQ(TheFrontEnd().InputFileName.str(), chosen.substr(0, 255));
+  EXPECT_EQ(LastRun().screens.InputFileName.str(), chosen.substr(0, 255));
   std::filesystem::current_path(temp_.path());
 }
 
@@ -293,7 +300,7 @@ TEST_F(FrontEndTest, EntryFieldsStandWhereTheirPromptsEnd) {
   scope.term().PushText("abcdefghij");  // two more than the field takes
   scope.term().PushKey(keys::kEnter);
   ASSERT_TRUE(RunToTheEnd().script_ran_out);
-  EXPECT_EQ(TheFrontEnd().OutputFileName.str(), "abcdefgh.ZEX");
+  EXPECT_EQ(LastRun().screens.OutputFileName.str(), "abcdefgh.ZEX");
   EXPECT_EQ(scope.Row(18).substr(4, 70),
             "You may enter a SUBJECT field in the box below. The text will appear  ");
   EXPECT_EQ(scope.Row(19).substr(4, 70),
@@ -306,8 +313,8 @@ TEST_F(FrontEndTest, EntryFieldsStandWhereTheirPromptsEnd) {
 }
 
 TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
-  TheFrontEnd().OpenWindowCount = 0;
-  StatusWindow status;
+  FrontEndState screens;
+  StatusWindow status(screens);
   EXPECT_EQ(Row(19).substr(4, 18), "Processing line:  ");
   status.ShowLineCount(7);
   EXPECT_EQ(Row(19).substr(4, 20), "Processing line:  7 ");
@@ -327,22 +334,25 @@ TEST_F(FrontEndTest, StatusWindowShowsTheLiveCount) {
   EXPECT_EQ(Row(18)[3], '\xDA');
   EXPECT_EQ(Row(20)[32], '\xD9');
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kHidden);
-  EXPECT_EQ(TheFrontEnd().OpenWindowCount, 1);
+  EXPECT_EQ(screens.OpenWindowCount, 1);
 }
 
-TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunWithinOneWindowKitWrite) {
-  StatusWindow status;
+TEST_F(FrontEndTest, CtrlBreakDuringTheCountEndsTheRunWithinOneConsoleCheck) {
+  FrontEndState screens;
+  StatusWindow status(screens);
   for (std::int32_t n = 1; n <= 1000; ++n) status.ShowLineCount(n);
   RequestBreak();  // as the signal handler would, with line 1000 on the screen
   std::int32_t n = 1000;
   int code = -1;
   try {
-    while (n < 1000 + 2 * StatusWindow::kTouchEvery) status.ShowLineCount(++n);
+    while (n < 2000) status.ShowLineCount(++n);
   } catch (const ProgramExit& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(n, 1024);  // the next window-kit write (a multiple of kTouchEvery)
+  // The counts are the console's field writes, which look for a break every so many.
+  EXPECT_GT(n, 1000);
+  EXPECT_LE(n, 1000 + static_cast<std::int32_t>(kConFieldWritesPerCheck));
   EXPECT_FALSE(BreakRequested());
 }
 
@@ -412,7 +422,7 @@ TEST_F(FrontEndTest, ReadFailureMidwayLeavesTheExactCountOnTheScreen) {
   EXPECT_EQ(out.code, EIO);
   EXPECT_NE(out.place.find("reading"), std::string::npos) << out.place;
   // The lines of the first 64 KB block were counted; the window shows that count exactly.
-  std::int32_t counted = TheConversion().LineCount;
+  std::int32_t counted = LastRun().conversion.line_count;
   EXPECT_GT(counted, 64);
   EXPECT_NE(counted % 64, 0) << "pick a fixture whose count is not a multiple of 64";
   EXPECT_EQ(Row(19).substr(4, 18 + std::to_string(counted).size() + 1),

@@ -43,7 +43,7 @@ void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
     if (state.reader.AtEnd()) return;
     if (!ReadLongLine(state)) return;
-    FillNotesFromLongLine(record, state.LongLineBuffer.data());
+    FillNotesFromLongLine(record, state.long_line_buffer.data());
   }
 }
 

@@ -36,7 +36,7 @@ void WriteRecord(ConversionState& state) {
   PendingRecord& r = state.record;
   OutputFile& out = state.output;
   const bool unix_text = state.reader.line_ends() == LineReader::LineEnds::kUnix;
-  ++state.RecordCount;
+  ++state.record_count;
   out.WriteLine(zex::kSeparator);
   WriteField(out, zex::kA1, r.a1, true, unix_text);
   WriteField(out, zex::kA2, r.a2, true, unix_text);
@@ -46,9 +46,9 @@ void WriteRecord(ConversionState& state) {
   WriteField(out, zex::kPB, r.pb, false, unix_text);
   WriteField(out, zex::kP2, r.p2, false, unix_text);
   WriteField(out, zex::kCL, r.cl, false, unix_text);
-  if (!state.SubjectText.empty()) {
+  if (!state.subject_text.empty()) {
     out.Write(zex::Info(zex::kSU).label);
-    out.WriteLine(state.SubjectText);
+    out.WriteLine(state.subject_text);
   }
   WriteField(out, zex::kDE, r.de, true, unix_text);
   for (std::size_t k = 0; k < r.notes.size(); ++k) {

@@ -173,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.Put("IN.ZEX", text);
     zelk::InputFile zex;
     zex.Open("IN.ZEX");
-    count = zelk::importer::LoadImportText(zex, handle, zelk::importer::ShowNoMark);
+    zelk::importer::LoaderState loader;
+    count = zelk::importer::LoadImportText(loader, zex, handle, zelk::importer::ShowNoMark);
   }
   fb::CloseFileblock(handle);
   Check(fb::EngineOK, "close failed");

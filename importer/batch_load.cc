@@ -17,16 +17,6 @@ using fileblock::EngineStatus;
 
 constexpr std::int32_t kPagestackReserve = 30000;
 
-// The record mark is a plain function, so the run's progress and input sit here.
-LoadProgress* g_progress = nullptr;
-const InputFile* g_zex = nullptr;
-RecordCount g_stored = 0;
-
-void BatchMark() {
-  ++g_stored;
-  g_progress->RecordStored(g_stored, *g_zex);
-}
-
 std::string StatusPart(std::int16_t status) {
   return "error " + std::to_string(status) + ": " + fileblock::StatusText(status);
 }
@@ -92,13 +82,13 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
          std::to_string(kRecordLength) + ": it is not a ZELK database; no record was added to it");
   }
 
-  g_progress = &progress;
-  g_zex = &zex;
-  g_stored = 0;
+  LoaderState loader;
+  // The mark comes after the count went up: the count is the records stored so far.
+  const RecordMark mark = [&progress, &zex, &loader] { progress.RecordStored(loader.count, zex); };
   try {
-    result.count = LoadImportText(zex, fb, BatchMark);
+    result.count = LoadImportText(loader, zex, fb, mark);
   } catch (const ProgramExit& exit) {
-    const std::int16_t refused = RefusedRecordStatus();
+    const std::int16_t refused = loader.refused_status;
     if (exit.code != 1 || refused == 0) throw;
     // The records stored before stay; the engine's exit step closes the database.
     throw LoadFailure("unable to add a record to the database: " + StatusPart(refused));

@@ -19,16 +19,10 @@ using fileblock::EngineOK;
 using fileblock::EngineStatus;
 
 constexpr std::int32_t kPagestackReserve = 30000;
-constexpr std::size_t kFatalTextWidth = 80;
 
 [[noreturn]] void Quit(int code) {
   fileblock::ReleasePagestack();
   throw ProgramExit{code};
-}
-
-std::string CutTo80(std::string text) {
-  if (text.size() > kFatalTextWidth) text.resize(kFatalTextWidth);
-  return text;
 }
 
 void CreateDatabase(const DatabaseName& name) {
@@ -138,14 +132,15 @@ void RunZelkload() {
   InputFile zex;
   zex.Open(input_name);
   con_write_line("Working.  A '*' will appear as each record is processed.");
-  const RecordCount count = LoadImportText(zex, fb);
-  ShowCompletion(count, name, LoaderCharactersChanged());
+  LoaderState loader;
+  const RecordCount count = LoadImportText(loader, zex, fb);
+  ShowCompletion(count, name, loader.characters_changed);
   fileblock::CloseFileblock(fb);
   if (!EngineOK) {
     // The records are in the data file, but its header does not say so: the user must know.
     const std::int16_t status = EngineStatus;
     con_write_line("Error.  The database was not closed correctly.");
-    con_write_line("Fatal Error: " + CutTo80(fileblock::StatusText(status)));
+    con_write_line(FatalErrorLine(status));
     Quit(1);
   }
   zex.Close();

@@ -10,21 +10,6 @@
 namespace zelk::importer {
 namespace {
 
-// One instance of each, for the whole run: the field buffers, the record buffer, the
-// record number the engine hands back (never read), the counter, the database and the mark.
-struct LoaderState {
-  FieldBuffers fields;
-  ReferenceRecord record;
-  fileblock::RecordNumber record_number = 0;
-  RecordCount count = 0;
-  std::uint64_t characters_changed = 0;
-  fileblock::Fileblock fb = nullptr;
-  RecordMark mark = ShowStarMark;
-  std::int16_t refused_status = 0;
-};
-
-LoaderState g_loader;
-
 constexpr std::size_t kFatalTextWidth = 80;
 
 }  // namespace
@@ -54,16 +39,17 @@ int LabelField(std::string_view line) {
   }
 }
 
+std::string FatalErrorLine(std::int16_t status) {
+  std::string cause = fileblock::StatusText(status);
+  if (cause.size() > kFatalTextWidth) cause.resize(kFatalTextWidth);
+  return "Fatal Error: " + cause;
+}
+
 void ShowStarMark() { con_write("*"); }
 void ShowNoMark() {}
 
-const FieldBuffers& LoaderFields() { return g_loader.fields; }
-const ReferenceRecord& LoaderRecord() { return g_loader.record; }
-std::int16_t RefusedRecordStatus() { return g_loader.refused_status; }
-std::uint64_t LoaderCharactersChanged() { return g_loader.characters_changed; }
-
-RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark mark) {
-  LoaderState& s = g_loader;
+RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock fb,
+                           RecordMark mark) {
   s.fb = fb;
   s.mark = mark;
   s.count = 0;
@@ -77,7 +63,7 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark m
   while (!reader.AtEnd()) {
     const std::string_view text = reader.ReadLine(line);
     if (zex::IsSeparator(text)) {
-      StoreRecord();
+      StoreRecord(s);
       continue;
     }
     const int field = LabelField(text);
@@ -88,8 +74,7 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb, RecordMark m
   return s.count;
 }
 
-void StoreRecord() {
-  LoaderState& s = g_loader;
+void StoreRecord(LoaderState& s) {
   BuildRecord(s.fields, s.record);
   fileblock::AddRecord(s.fb, s.record_number, s.record.bytes.data(), s.record.bytes.size());
   if (fileblock::EngineOK) {
@@ -99,12 +84,10 @@ void StoreRecord() {
     return;
   }
   s.refused_status = fileblock::EngineStatus;
-  std::string cause = fileblock::StatusText(fileblock::EngineStatus);
-  if (cause.size() > kFatalTextWidth) cause.resize(kFatalTextWidth);
   con_clear();
   con_write_line("Error.  Halting program.");
   con_write_line("Unable to add a record to the database.");
-  con_write_line("Fatal Error: " + cause);
+  con_write_line(FatalErrorLine(s.refused_status));
   fileblock::ReleasePagestack();
   // A run that could not store all its records is a failure, not a normal end.
   throw ProgramExit{1};

@@ -14,6 +14,8 @@
 // into the PC set before they are cut (common/line_reader.h).
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/text_file.h"
@@ -25,16 +27,34 @@ namespace zelk::importer {
 // Number of records stored in one run.
 using RecordCount = std::uint32_t;
 
-// Shows that one more record was stored. The program writes "*" through the console's
-// standard output (which coalesces screen updates); the benchmark shows nothing.
-using RecordMark = void (*)();
+// Shows that one more record was stored (the loader's count has gone up). The program writes
+// "*" through the console's standard output (which coalesces screen updates); the benchmark
+// shows nothing; the batch load reports its progress.
+using RecordMark = std::function<void()>;
 void ShowStarMark();
 void ShowNoMark();
+
+// Everything one load works on: the field buffers, the record buffer, the record number the
+// engine hands back (never read), the counter, the database and the mark. The program that
+// loads owns one and hands it to LoadImportText; it is read afterwards (and by tests).
+struct LoaderState {
+  FieldBuffers fields;
+  ReferenceRecord record;
+  fileblock::RecordNumber record_number = 0;
+  RecordCount count = 0;
+  // Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
+  std::uint64_t characters_changed = 0;
+  fileblock::Fileblock fb = nullptr;
+  RecordMark mark = ShowStarMark;
+  // The engine status of the record StoreRecord last refused (0 when none was refused), kept
+  // for a caller that reports the refusal itself after the run has ended.
+  std::int16_t refused_status = 0;
+};
 
 // Reads the whole of `zex` (open, at its start) and stores its records in `fb` with
 // AddRecord. Returns the number stored. A refused record ends the program from inside
 // (StoreRecord); a read failure throws RuntimeError.
-RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
+RecordCount LoadImportText(LoaderState& loader, InputFile& zex, fileblock::Fileblock fb,
                            RecordMark mark = ShowStarMark);
 
 // Builds the record from the field buffers and adds it to the database being loaded. On
@@ -44,21 +64,15 @@ RecordCount LoadImportText(InputFile& zex, fileblock::Fileblock fb,
 // text (cut to 80) are written, the page buffers are released and the run ends with
 // ProgramExit{1}; the records stored before stay, and the database is closed by the
 // engine's exit step.
-void StoreRecord();
+void StoreRecord(LoaderState& loader);
+
+// "Fatal Error: " and the engine's text for `status` cut to 80 characters: the last line of
+// the importer's reports of a refused record and of a database not closed correctly.
+std::string FatalErrorLine(std::int16_t status);
 
 // The field a line feeds: the field whose label (two code bytes, colon, blank) begins the
-// line, case exact, or -1. The same answer as zex::LabelAt.
+// line, case exact, or -1.
 int LabelField(std::string_view line);
-
-// The engine status of the record StoreRecord last refused (0 when none was refused), kept
-// for a caller that reports the refusal itself after the run has ended.
-std::int16_t RefusedRecordStatus();
-
-// The loader's program-wide state (read by tests after a run).
-const FieldBuffers& LoaderFields();
-// Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
-std::uint64_t LoaderCharactersChanged();
-const ReferenceRecord& LoaderRecord();
 
 }  // namespace zelk::importer
 

@@ -30,11 +30,13 @@ class LoaderTest : public ImporterTest {
     ASSERT_TRUE(fileblock::EngineOK) << fileblock::EngineStatus;
   }
 
+  LoaderState loader_;
+
   // Loads `text` into DEMO, closes it and returns the count.
   RecordCount Load(std::string_view text, RecordMark mark = ShowNoMark) {
     InputFile zex;
     zex.Open(WriteZex("in.zex", text));
-    RecordCount n = LoadImportText(zex, fb_, mark);
+    RecordCount n = LoadImportText(loader_, zex, fb_, mark);
     fileblock::CloseFileblock(fb_);
     EXPECT_TRUE(fileblock::EngineOK) << fileblock::EngineStatus;
     return n;
@@ -190,7 +192,7 @@ TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
                               "A1: four\r\n**\r\n"));
   int code = -1;
   try {
-    LoadImportText(zex, fb_, ShowNoMark);
+    LoadImportText(loader_, zex, fb_, ShowNoMark);
   } catch (const ProgramExit& e) {
     code = e.code;
   }
@@ -219,7 +221,7 @@ TEST_F(LoaderTest, ReadFailureIsARunTimeError) {
   };
   ScopedFileOps scoped(failing);
   try {
-    LoadImportText(zex, fb_, ShowNoMark);
+    LoadImportText(loader_, zex, fb_, ShowNoMark);
     ADD_FAILURE() << "a read failure must end the run";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, EIO);
@@ -232,13 +234,36 @@ TEST_F(LoaderTest, ReadFailureIsARunTimeError) {
 namespace zelk::importer {
 namespace {
 
+// The field whose label (from the table of sixteen) begins the line, looked up one by one.
+int LabelFromTable(std::string_view line) {
+  if (line.size() < zex::kLabelLength) return -1;
+  for (const zex::FieldInfo& f : zex::kFields) {
+    if (f.label == line.substr(0, zex::kLabelLength)) return f.field;
+  }
+  return -1;
+}
+
+TEST(LabelFieldTest, LabelNeedsAllFourBytesAtColumnOne) {
+  struct LabelCase {
+    const char* line;
+    int field;
+  } cases[] = {
+      {"A1: Smith", zex::kA1}, {"N6: x", zex::kN6},
+      {"SU: ", zex::kSU},      {"CL: abc", zex::kCL},
+      {"A1:Smith", -1},        {"a1: Smith", -1},
+      {" A1: Smith", -1},      {"A1", -1},
+      {"ZZ: text", -1},        {"", -1},
+  };
+  for (const LabelCase& c : cases) EXPECT_EQ(LabelField(c.line), c.field) << c.line;
+}
+
 TEST(LabelFieldTest, AgreesWithTheLabelTableForEveryTwoByteCode) {
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       for (const char* tail : {": x", ": ", ":x", " : ", ":"}) {
         std::string line{static_cast<char>(a), static_cast<char>(b)};
         line += tail;
-        ASSERT_EQ(LabelField(line), zex::LabelAt(line)) << a << " " << b << " '" << tail << "'";
+        ASSERT_EQ(LabelField(line), LabelFromTable(line)) << a << " " << b << " '" << tail << "'";
       }
     }
   }
@@ -293,7 +318,7 @@ TEST_F(LoaderTest, LineEndTableAndUtf8) {
     const RecordCount n = Load(c.text);
     EXPECT_EQ(n, c.records.size());
     EXPECT_EQ(Stored(), c.records);
-    EXPECT_EQ(LoaderCharactersChanged(), c.changed);
+    EXPECT_EQ(loader_.characters_changed, c.changed);
   }
 }
 

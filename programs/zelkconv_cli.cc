@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/program_main.h"
@@ -43,19 +44,24 @@ constexpr const char* kUsage =
 // conversion loop is fastest with.)
 class ProgressLineSink : public converter::ProgressSink {
  public:
+  explicit ProgressLineSink(const InputFile& input) : input_(input) {}
   void ShowLineCount(std::int32_t line_count) override {
-    if ((line_count & 0xFFF) == 0)
-      TheProgressLine().Show(line_count, converter::TheConversion().input);
+    if ((line_count & 0xFFF) == 0) TheProgressLine().Show(line_count, input_);
   }
+
+ private:
+  const InputFile& input_;
 };
 
 int Convert(const converter::BatchConversion& job, bool quiet) {
   TheProgressLine().Start(!quiet, kProgram, "lines", converter::DownloadPath(job.download));
-  ProgressLineSink line_sink;
+  // The conversion's state, for this run.
+  converter::ConversionState state;
+  ProgressLineSink line_sink(state.input);
   converter::NoProgress no_sink;
   converter::ProgressSink& sink =
       TheProgressLine().active() ? static_cast<converter::ProgressSink&>(line_sink) : no_sink;
-  const converter::ConversionResult result = converter::RunBatchConversion(job, sink);
+  const converter::ConversionResult result = converter::RunBatchConversion(state, job, sink);
   TheProgressLine().Erase();
   for (const std::string& line : converter::BatchReportLines(job, result))
     std::printf("%s\n", line.c_str());
@@ -66,7 +72,15 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
 }  // namespace
 
 int ZelkconvMain(int argc, char** argv) {
-  if (argc <= 1) return RunProgram(converter::RunZelkconv);
+  if (argc <= 1) {
+    // The screens' run state lives here to the end of the process, which ends with std::exit:
+    // it is never destroyed, so a run that ends with the ZEX file still open (Ctrl-Break, or
+    // a failed read or write during the conversion) leaves the file as the conversion's
+    // writes left it, as a halted DOS program does; destroying it would write out the bytes
+    // still in the output buffer. (The conversion closes both files on its normal end.)
+    converter::ZelkconvState state;
+    std::exit(RunProgram([&state] { converter::RunZelkconv(state); }));
+  }
 
   argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
   static const option kOptions[] = {{"type", required_argument, nullptr, 't'},

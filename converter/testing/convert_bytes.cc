@@ -12,14 +12,14 @@ std::string ConvertBytes(std::string_view input, std::string_view input_type,
   files.SetReadPiece(read_piece);
   files.Put("download", std::string(input));
   ConversionResult counts{};
+  ConversionState state;
   try {
-    OpenConversionFiles("download", "OUT.ZEX");
-    StartConversion(subject);
+    OpenConversionFiles(state, "download", "OUT.ZEX");
+    StartConversion(state, subject);
     NoProgress progress;
-    counts = RunConversion(input_type, progress);
+    counts = RunConversion(state, input_type, progress);
   } catch (...) {
     // The descriptors belong to the memory files: close them while those are in use.
-    ConversionState& state = TheConversion();
     try {
       state.input.Close();
     } catch (...) {
