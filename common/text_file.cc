@@ -303,14 +303,11 @@ bool InputFile::SeekTo(std::int64_t offset) {
 
 OutputFile::OutputFile() : buffer_(new char[kBufferSize]) {}
 
+// A file still open here was abandoned: the run ended (Ctrl-Break, a failed read or write)
+// before its owner closed it. Its buffered bytes are dropped, so the file keeps what the
+// writes so far put into it, as a halted DOS program leaves it.
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
-  try {
-    Flush();
-  } catch (const ProgramExit&) {
-    // The owner did not call Close(); a destructor has no one to report to.
-  }
-  CloseOnce(fd_);
+  if (fd_ >= 0) CloseOnce(fd_);
 }
 
 void OutputFile::Create(const std::string& name) {

@@ -200,7 +200,7 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
   OutputFile();
-  ~OutputFile();  // writes what is buffered and closes, ignoring failures; call Close() first
+  ~OutputFile();  // closes a file still open, dropping what is buffered; Close() writes it
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 

@@ -73,13 +73,8 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
 
 int ZelkconvMain(int argc, char** argv) {
   if (argc <= 1) {
-    // The screens' run state lives here to the end of the process, which ends with std::exit:
-    // it is never destroyed, so a run that ends with the ZEX file still open (Ctrl-Break, or
-    // a failed read or write during the conversion) leaves the file as the conversion's
-    // writes left it, as a halted DOS program does; destroying it would write out the bytes
-    // still in the output buffer. (The conversion closes both files on its normal end.)
     converter::ZelkconvState state;
-    std::exit(RunProgram([&state] { converter::RunZelkconv(state); }));
+    return RunProgram([&state] { converter::RunZelkconv(state); });
   }
 
   argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
