@@ -5,30 +5,44 @@
 namespace zelk::converter {
 namespace {
 
-bool Has(std::string_view line, std::string_view label) {
-  return line.find(label) != std::string_view::npos;
+enum AbiLabel : std::size_t { kAuthors, kTitle, kJournal, kTerms, kAbstract };
+constexpr std::array<Label, 5> kAbiLabels = {
+    Label("Authors:  "), Label("Title:   "), Label("Journal:  "), Label("Terms:  "),
+    Label("Abstract: ")};
+
+// Appends `text` to `out` with each run of blanks shortened to one blank.
+void AppendOneBlankPerRun(Str255& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t blank = text.find("  ", i);
+    if (blank == std::string_view::npos) blank = text.size();
+    out += text.substr(i, blank - i);
+    if (blank == text.size()) return;
+    out.push_back(' ');
+    i = blank + 1;
+    while (i < text.size() && text[i] == ' ') ++i;
+  }
 }
 
 }  // namespace
 
 void RewrapNotes(PendingRecord& record) {
-  std::array<Str255, PendingRecord::kNotesCount> s;
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    s[k] = record.notes[k];
-    ReplaceAll(s[k], "  ", " ");
+  // `pending` holds the text for the next field: the rest of the field before it, one
+  // blank, and the next field with its blank runs shortened. Each field is read before it
+  // is written.
+  Str255 pending;
+  AppendOneBlankPerRun(pending, record.notes[0]);
+  for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
+    std::size_t rest_start = 0;
+    const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    record.notes[k] = pending.view().substr(0, line_length);
+    pending = pending.view().substr(rest_start);
+    // One blank keeps the last word of one input line apart from the next line's first.
+    if (!pending.empty()) pending.push_back(' ');
+    AppendOneBlankPerRun(pending, record.notes[k + 1]);
   }
-  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
-    WrapText(s[k], 70, record.notes[k], record.CarryText);
-    if (!record.CarryText.empty()) {
-      // One blank keeps the last word of one input line apart from the next line's first.
-      Str255 joined = record.CarryText;
-      joined += " ";
-      joined += s[k + 1];
-      s[k + 1] = joined;
-    }
-    record.CarryText.clear();
-  }
-  WrapText(s.back(), 70, record.notes.back(), record.CarryText);
+  std::size_t rest_start = 0;
+  record.notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
   record.CarryText.clear();
 }
 
@@ -36,11 +50,12 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
   PendingRecord& record = state.record;
   // Whatever label is found, its text starts after the ten-column label area.
   std::string_view text = From(line, 11);
-  if (Has(line, "Authors:  ")) {
+  const LabelsFound found = FindLabels(line, kAbiLabels);
+  if (found.Has(kAuthors)) {
     AddAuthorText(record, text, " ", line.size(), true);
-  } else if (Has(line, "Title:   ")) {
+  } else if (found.Has(kTitle)) {
     SetTitle(record, text);
-  } else if (Has(line, "Journal:  ")) {
+  } else if (found.Has(kJournal)) {
     Str255 source(text);
     ReplaceAll(source, "Vol: ", "v");
     ReplaceAll(source, "  Iss: ", "n");
@@ -48,21 +63,20 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     ReplaceAll(source, " pp: ", "p. ");
     SetSource(record, source);
     record.CarryText.clear();
-  } else if (Has(line, "Terms:  ")) {
+  } else if (found.Has(kTerms)) {
     Str255 terms(text);
     ReplaceAll(terms, "; ", "|");
     ReplaceAll(terms, " ", "-");
     ReplaceAll(terms, "|", " ");
     SetDescriptors(record, terms);
-  } else if (Has(line, "Abstract: ")) {
+  } else if (found.Has(kAbstract)) {
     record.notes[0] = text;
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
-    Str255 next;
+    char next[Str255::kCapacity];
     for (std::size_t k = 1; k < record.notes.size(); ++k) {
       if (state.reader.AtEnd()) break;
-      state.reader.ReadLine(next);
-      record.notes[k] = From(next, 3);
+      record.notes[k] = From(state.reader.ReadLine(next), 3);
     }
     RewrapNotes(record);
   }

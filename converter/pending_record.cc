@@ -62,25 +62,28 @@ void SetDescriptors(PendingRecord& record, std::string_view text) {
 }
 
 void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
-  std::string_view text(long_line, std::strlen(long_line));
-  text = text.size() > 4 ? text.substr(4) : std::string_view();
+  constexpr std::size_t kSkipped = 4;
   constexpr std::size_t kChunk = 80;
-  std::array<Str255, PendingRecord::kNotesCount> chunks;
-  for (std::size_t k = 0; k < chunks.size(); ++k) {
-    std::size_t first = k * kChunk;
-    chunks[k] = first < text.size() ? text.substr(first, kChunk) : std::string_view();
+  constexpr std::size_t kUsed = kSkipped + kChunk * PendingRecord::kNotesCount;
+  // Only the first 484 bytes are used: the search for the end stops there.
+  std::string_view text(long_line, strnlen(long_line, kUsed));
+  text = text.size() > kSkipped ? text.substr(kSkipped) : std::string_view();
+  auto chunk = [&](std::size_t k) {
+    const std::size_t first = k * kChunk;
+    return first < text.size() ? text.substr(first, kChunk) : std::string_view();
+  };
+  // `pending` holds the text for the next field: the rest of the field before it joined
+  // directly to the next chunk (the chunks are consecutive pieces of one line).
+  Str255 pending(chunk(0));
+  for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
+    std::size_t rest_start = 0;
+    const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    record.notes[k] = pending.view().substr(0, line_length);
+    pending = pending.view().substr(rest_start);
+    pending += chunk(k + 1);
   }
-  for (std::size_t k = 0; k + 1 < chunks.size(); ++k) {
-    WrapText(chunks[k], 70, record.notes[k], record.CarryText);
-    if (!record.CarryText.empty()) {
-      // The chunks are consecutive pieces of one line: the rest joins the next directly.
-      Str255 joined = record.CarryText;
-      joined += chunks[k + 1];
-      chunks[k + 1] = joined;
-    }
-    record.CarryText.clear();
-  }
-  WrapText(chunks.back(), 70, record.notes.back(), record.CarryText);
+  std::size_t rest_start = 0;
+  record.notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
   record.CarryText.clear();
 }
 

@@ -1,17 +1,15 @@
 #include "converter/text_ops.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace zelk::converter {
 
-void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& rest) {
+std::size_t WrapPoint(std::string_view text, std::size_t width, std::size_t& rest_start) {
   const std::size_t n = text.size();
-  // Fresh copies first: `text` may view `line` or `rest`.
   if (n <= width) {
-    Str255 whole(text);
-    line = whole;
-    rest.clear();
-    return;
+    rest_start = n;
+    return n;
   }
   // Positions are 1-based; at(p) is the byte at position p.
   auto at = [&](std::size_t p) { return text[p - 1]; };
@@ -26,12 +24,46 @@ void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& re
       while (p > 0 && at(p) == ' ') --p;
     }
   }
-  std::size_t rest_start = p;  // 0-based index of the first byte after the line
+  rest_start = p;  // 0-based index of the first byte after the line
   while (rest_start < n && text[rest_start] == ' ') ++rest_start;
-  Str255 new_rest(text.substr(rest_start));
-  Str255 new_line(text.substr(0, p));
-  line = new_line;
-  rest = new_rest;
+  return p;
+}
+
+void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& rest) {
+  std::size_t rest_start = 0;
+  const std::size_t line_length = WrapPoint(text, width, rest_start);
+  // `text` may view `line` or `rest`: the object it lies in is written last, and each write
+  // moves bytes within that object at most towards its front.
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  const auto line_begin = reinterpret_cast<std::uintptr_t>(line.data());
+  const bool in_line = address >= line_begin && address < line_begin + Str255::kCapacity;
+  if (in_line) {
+    rest = text.substr(rest_start);
+    line = text.substr(0, line_length);
+  } else {
+    line = text.substr(0, line_length);
+    rest = text.substr(rest_start);
+  }
+}
+
+LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t count) {
+  LabelsFound found;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  // Every occurrence of a label has the label's first colon at a colon of the line.
+  for (const char* colon = begin; colon < end; ++colon) {
+    colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
+    if (colon == nullptr) break;
+    const std::size_t at = static_cast<std::size_t>(colon - begin);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Label& label = labels[k];
+      if (at >= label.colon && at - label.colon + label.text.size() <= line.size() &&
+          line.compare(at - label.colon, label.text.size(), label.text) == 0) {
+        found.Set(k);
+      }
+    }
+  }
+  return found;
 }
 
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement) {
@@ -47,7 +79,9 @@ void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replace
     if (replacement.size() <= pattern.size()) {
       // The text does not grow: replace in place.
       char* bytes = text.data();
-      std::memmove(bytes + at + replacement.size(), bytes + at + pattern.size(), tail);
+      if (replacement.size() != pattern.size()) {
+        std::memmove(bytes + at + replacement.size(), bytes + at + pattern.size(), tail);
+      }
       if (!replacement.empty()) std::memcpy(bytes + at, replacement.data(), replacement.size());
       text.truncate(at + replacement.size() + tail);
     } else {
