@@ -10,20 +10,6 @@ constexpr std::array<Label, 5> kAbiLabels = {
     Label("Authors:  "), Label("Title:   "), Label("Journal:  "), Label("Terms:  "),
     Label("Abstract: ")};
 
-// Appends `text` to `out` with each run of blanks shortened to one blank.
-void AppendOneBlankPerRun(Str255& out, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t blank = text.find("  ", i);
-    if (blank == std::string_view::npos) blank = text.size();
-    out += text.substr(i, blank - i);
-    if (blank == text.size()) return;
-    out.push_back(' ');
-    i = blank + 1;
-    while (i < text.size() && text[i] == ' ') ++i;
-  }
-}
-
 }  // namespace
 
 void RewrapNotes(PendingRecord& record) {
@@ -31,7 +17,7 @@ void RewrapNotes(PendingRecord& record) {
   // blank, and the next field with its blank runs shortened. Each field is read before it
   // is written.
   Str255 pending;
-  AppendOneBlankPerRun(pending, record.notes[0]);
+  AppendBlankRunsShortened(pending, record.notes[0]);
   for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
@@ -39,7 +25,7 @@ void RewrapNotes(PendingRecord& record) {
     pending = pending.view().substr(rest_start);
     // One blank keeps the last word of one input line apart from the next line's first.
     if (!pending.empty()) pending.push_back(' ');
-    AppendOneBlankPerRun(pending, record.notes[k + 1]);
+    AppendBlankRunsShortened(pending, record.notes[k + 1]);
   }
   std::size_t rest_start = 0;
   record.notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));

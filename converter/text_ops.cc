@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelk::converter {
 
 std::size_t WrapPoint(std::string_view text, std::size_t width, std::size_t& rest_start) {
@@ -66,14 +70,88 @@ LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t c
   return found;
 }
 
+namespace {
+
+// Bit i set when a candidate for `pattern` begins at text[at + i] (i from 0 to 15): its first
+// byte, its first byte that is not a blank and its last byte are there. A candidate is rare
+// in the short texts of a download, so nearly every block of sixteen passes with one test.
+struct Probe {
+  explicit Probe(std::string_view pattern) : size(pattern.size()) {
+    std::size_t j = 0;
+    while (j + 1 < pattern.size() && pattern[j] == ' ') ++j;
+    middle = j;
+    bytes[0] = pattern[0];
+    bytes[1] = pattern[middle];
+    bytes[2] = pattern[size - 1];
+  }
+  std::size_t size;
+  std::size_t middle;
+  char bytes[3];
+};
+
+#if defined(__SSE2__)
+inline unsigned CandidateMask(const char* p, const Probe& probe) {
+  auto equal = [&](std::size_t offset, char c) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset)),
+                          _mm_set1_epi8(c));
+  };
+  __m128i hit = _mm_and_si128(equal(0, probe.bytes[0]), equal(probe.middle, probe.bytes[1]));
+  hit = _mm_and_si128(hit, equal(probe.size - 1, probe.bytes[2]));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The index of the first occurrence of `pattern` (not empty) in `text` at or after `from`,
+// or npos.
+std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_t from) {
+  if (pattern.size() > text.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - pattern.size();  // the last index it can begin at
+  if (from > last) return std::string_view::npos;
+  const char* data = text.data();
+  const Probe probe(pattern);
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Blocks of sixteen candidate positions, each probe reading inside the text.
+  for (; i + 15 <= last; i += 16) {
+    for (unsigned mask = CandidateMask(data + i, probe); mask != 0; mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
+    }
+  }
+  if (i <= last && last >= 15) {
+    // The last block ends at `last`; it overlaps positions already searched, left out.
+    const std::size_t block = last - 15;
+    unsigned mask = CandidateMask(data + block, probe) & ~((1u << (i - block)) - 1u);
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
+    }
+    return std::string_view::npos;
+  }
+#endif
+  for (; i <= last; ++i) {
+    if (data[i] == probe.bytes[0] && data[i + probe.middle] == probe.bytes[1] &&
+        std::memcmp(data + i, pattern.data(), pattern.size()) == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty()) return;
+  if (pattern.size() == 1 && replacement.size() == 1) {
+    ReplaceByte(text, pattern[0], replacement[0]);  // one pass gives the same text
+    return;
+  }
   // A replacement that holds the pattern would be found again for ever; such a call gets one
   // pass from left to right instead.
   const bool holds_pattern = replacement.find(pattern) != std::string_view::npos;
   std::size_t from = 0;
   for (;;) {
-    std::size_t at = text.view().find(pattern, from);
+    std::size_t at = FindFrom(text.view(), pattern, from);
     if (at == std::string_view::npos) return;
     const std::size_t tail = text.size() - at - pattern.size();
     if (replacement.size() <= pattern.size()) {
@@ -94,6 +172,20 @@ void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replace
     // replacement, where the pattern can reach into it.
     from = at + 1 > pattern.size() ? at + 1 - pattern.size() : 0;
     if (holds_pattern) from = at + replacement.size();
+  }
+}
+
+void AppendBlankRunsShortened(Str255& out, std::string_view text) {
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t run = FindFrom(text, "  ", i);
+    if (run == std::string_view::npos) {
+      out += text.substr(i);
+      return;
+    }
+    out += text.substr(i, run + 1 - i);  // up to and including the run's first blank
+    i = run + 2;
+    while (i < text.size() && text[i] == ' ') ++i;
   }
 }
 

@@ -60,6 +60,10 @@ LabelsFound FindLabels(std::string_view line, const std::array<Label, K>& labels
 // pattern is applied in one pass from left to right.
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement);
 
+// Appends `text` to `out` (cut at 255) with every run of blanks shortened to one blank, as
+// ReplaceAll with "  " and " " would leave it.
+void AppendBlankRunsShortened(Str255& out, std::string_view text);
+
 // Lower-cases A to Z, then capitalises each a to z that is the first letter after the start
 // or after a blank (digits and punctuation in between do not matter). Bytes above 7F stay.
 void TitleCase(Str255& text);
