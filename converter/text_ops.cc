@@ -50,22 +50,55 @@ void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& re
   }
 }
 
+namespace {
+
+void NoteLabelsAtColon(LabelsFound& found, std::string_view line, std::size_t at,
+                       const Label* labels, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const Label& label = labels[k];
+    if (at >= label.colon && at - label.colon + label.text.size() <= line.size() &&
+        std::memcmp(line.data() + at - label.colon, label.text.data(), label.text.size()) == 0) {
+      found.Set(k);
+    }
+  }
+}
+
+}  // namespace
+
 LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t count) {
   LabelsFound found;
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
+  const char* const data = line.data();
+  const std::size_t size = line.size();
   // Every occurrence of a label has the label's first colon at a colon of the line.
-  for (const char* colon = begin; colon < end; ++colon) {
-    colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
-    if (colon == nullptr) break;
-    const std::size_t at = static_cast<std::size_t>(colon - begin);
-    for (std::size_t k = 0; k < count; ++k) {
-      const Label& label = labels[k];
-      if (at >= label.colon && at - label.colon + label.text.size() <= line.size() &&
-          line.compare(at - label.colon, label.text.size(), label.text) == 0) {
-        found.Set(k);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i colon = _mm_set1_epi8(':');
+    auto colons = [&](std::size_t at) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), colon)));
+    };
+    for (; i + 16 <= size; i += 16) {
+      for (unsigned mask = colons(i); mask != 0; mask &= mask - 1) {
+        NoteLabelsAtColon(found, line, i + static_cast<std::size_t>(__builtin_ctz(mask)), labels,
+                          count);
       }
     }
+    if (i < size) {
+      // The last block ends with the line; the positions it shares with the one before are
+      // left out.
+      const std::size_t block = size - 16;
+      unsigned mask = colons(block) & ~((1u << (i - block)) - 1u);
+      for (; mask != 0; mask &= mask - 1) {
+        NoteLabelsAtColon(found, line, block + static_cast<std::size_t>(__builtin_ctz(mask)),
+                          labels, count);
+      }
+    }
+    return found;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == ':') NoteLabelsAtColon(found, line, i, labels, count);
   }
   return found;
 }
