@@ -75,8 +75,8 @@ LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t c
   if (size >= 16) {
     const __m128i colon = _mm_set1_epi8(':');
     auto colons = [&](std::size_t at) {
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), colon)));
+      return static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), colon)));
     };
     for (; i + 16 <= size; i += 16) {
       for (unsigned mask = colons(i); mask != 0; mask &= mask - 1) {
