@@ -6,9 +6,9 @@ namespace zelk::converter {
 namespace {
 
 enum AbiLabel : std::size_t { kAuthors, kTitle, kJournal, kTerms, kAbstract };
-constexpr std::array<Label, 5> kAbiLabels = {
-    Label("Authors:  "), Label("Title:   "), Label("Journal:  "), Label("Terms:  "),
-    Label("Abstract: ")};
+constexpr std::array<Label, 5> kAbiLabels = {Label("Authors:  "), Label("Title:   "),
+                                             Label("Journal:  "), Label("Terms:  "),
+                                             Label("Abstract: ")};
 
 }  // namespace
 
@@ -17,18 +17,18 @@ void RewrapNotes(PendingRecord& record) {
   // blank, and the next field with its blank runs shortened. Each field is read before it
   // is written.
   Str255 pending;
-  AppendBlankRunsShortened(pending, record.notes[0]);
-  for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
+  AppendBlankRunsShortened(pending, record.Notes[0]);
+  for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
-    record.notes[k] = pending.view().substr(0, line_length);
+    record.Notes[k] = pending.view().substr(0, line_length);
     pending = pending.view().substr(rest_start);
     // One blank keeps the last word of one input line apart from the next line's first.
     if (!pending.empty()) pending.push_back(' ');
-    AppendBlankRunsShortened(pending, record.notes[k + 1]);
+    AppendBlankRunsShortened(pending, record.Notes[k + 1]);
   }
   std::size_t rest_start = 0;
-  record.notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
+  record.Notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
   record.CarryText.clear();
 }
 
@@ -56,13 +56,13 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     ReplaceAll(terms, "|", " ");
     SetDescriptors(record, terms);
   } else if (found.Has(kAbstract)) {
-    record.notes[0] = text;
+    record.Notes[0] = text;
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
     char next[Str255::kCapacity];
-    for (std::size_t k = 1; k < record.notes.size(); ++k) {
+    for (std::size_t k = 1; k < record.Notes.size(); ++k) {
       if (state.reader.AtEnd()) break;
-      record.notes[k] = From(state.reader.ReadLine(next), 3);
+      record.Notes[k] = From(state.reader.ReadLine(next), 3);
     }
     RewrapNotes(record);
   }

@@ -50,7 +50,7 @@ void ReadEricLine(ConversionState& state, std::string_view line) {
     return;
   }
   if (found.Has(kNumber)) {
-    record.cl = From(line, 5);
+    record.CL = From(line, 5);
     line = From(line, 5);  // the descriptor and abstract tests see the shortened line
     found = FindLabels(line, kEricLabels);
   }
