@@ -56,8 +56,11 @@ void NoteLabelsAtColon(LabelsFound& found, std::string_view line, std::size_t at
                        const Label* labels, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     const Label& label = labels[k];
-    if (at >= label.colon && at - label.colon + label.text.size() <= line.size() &&
-        std::memcmp(line.data() + at - label.colon, label.text.data(), label.text.size()) == 0) {
+    if (at < label.colon || at - label.colon + label.text.size() > line.size()) continue;
+    const char* start = line.data() + at - label.colon;
+    // Most colons begin no label: the first byte rules them out before the whole compare.
+    if (start[0] == label.text[0] &&
+        std::memcmp(start, label.text.data(), label.text.size()) == 0) {
       found.Set(k);
     }
   }
