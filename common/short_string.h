@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,13 +40,14 @@ class ShortString {
   void assign(std::string_view text) {
     std::size_t n = text.size() < N ? text.size() : N;
     // The source may overlap our own bytes (a = a.view().substr(..)): move, not copy.
-    for (std::size_t i = 0; i < n; ++i) bytes_[i] = text[i];
+    if (n != 0) std::memmove(bytes_.data(), text.data(), n);
     len_ = static_cast<std::uint8_t>(n);
   }
   void append(std::string_view text) {
     std::size_t room = N - len_;
     std::size_t n = text.size() < room ? text.size() : room;
-    for (std::size_t i = 0; i < n; ++i) bytes_[len_ + i] = text[i];
+    // The source may be our own bytes (a += a.view()).
+    if (n != 0) std::memmove(bytes_.data() + len_, text.data(), n);
     len_ = static_cast<std::uint8_t>(len_ + n);
   }
   void push_back(char c) {

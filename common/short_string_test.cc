@@ -37,6 +37,17 @@ TEST(ShortStringTest, SelfOverlappingAssignMovesBytes) {
   EXPECT_EQ(s.view(), "hello");
 }
 
+TEST(ShortStringTest, AppendsItsOwnBytes) {
+  Str255 s("abc");
+  s += s.view();
+  EXPECT_EQ(s.view(), "abcabc");
+  s.append(s.view().substr(1, 2));
+  EXPECT_EQ(s.view(), "abcabcbc");
+  ShortString<5> small("xyz");
+  small += small;
+  EXPECT_EQ(small.view(), "xyzxy");  // cut at the capacity
+}
+
 TEST(ShortStringTest, ConvertsBetweenCapacities) {
   Str255 long_text("0123456789");
   ShortString<4> short_text = long_text;

@@ -5,30 +5,30 @@
 namespace zelk::converter {
 namespace {
 
-bool Has(std::string_view line, std::string_view label) {
-  return line.find(label) != std::string_view::npos;
-}
+enum AbiLabel : std::size_t { kAuthors, kTitle, kJournal, kTerms, kAbstract };
+constexpr std::array<Label, 5> kAbiLabels = {Label("Authors:  "), Label("Title:   "),
+                                             Label("Journal:  "), Label("Terms:  "),
+                                             Label("Abstract: ")};
 
 }  // namespace
 
 void RewrapNotes(PendingRecord& record) {
-  std::array<Str255, PendingRecord::kNotesCount> s;
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    s[k] = record.notes[k];
-    ReplaceAll(s[k], "  ", " ");
+  // `pending` holds the text for the next field: the rest of the field before it, one
+  // blank, and the next field with its blank runs shortened. Each field is read before it
+  // is written.
+  Str255 pending;
+  AppendBlankRunsShortened(pending, record.Notes[0]);
+  for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
+    std::size_t rest_start = 0;
+    const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    record.Notes[k] = pending.view().substr(0, line_length);
+    pending = pending.view().substr(rest_start);
+    // One blank keeps the last word of one input line apart from the next line's first.
+    if (!pending.empty()) pending.push_back(' ');
+    AppendBlankRunsShortened(pending, record.Notes[k + 1]);
   }
-  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
-    WrapText(s[k], 70, record.notes[k], record.CarryText);
-    if (!record.CarryText.empty()) {
-      // One blank keeps the last word of one input line apart from the next line's first.
-      Str255 joined = record.CarryText;
-      joined += " ";
-      joined += s[k + 1];
-      s[k + 1] = joined;
-    }
-    record.CarryText.clear();
-  }
-  WrapText(s.back(), 70, record.notes.back(), record.CarryText);
+  std::size_t rest_start = 0;
+  record.Notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
   record.CarryText.clear();
 }
 
@@ -36,11 +36,12 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
   PendingRecord& record = state.record;
   // Whatever label is found, its text starts after the ten-column label area.
   std::string_view text = From(line, 11);
-  if (Has(line, "Authors:  ")) {
+  const LabelsFound found = FindLabels(line, kAbiLabels);
+  if (found.Has(kAuthors)) {
     AddAuthorText(record, text, " ", line.size(), true);
-  } else if (Has(line, "Title:   ")) {
+  } else if (found.Has(kTitle)) {
     SetTitle(record, text);
-  } else if (Has(line, "Journal:  ")) {
+  } else if (found.Has(kJournal)) {
     Str255 source(text);
     ReplaceAll(source, "Vol: ", "v");
     ReplaceAll(source, "  Iss: ", "n");
@@ -48,21 +49,20 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     ReplaceAll(source, " pp: ", "p. ");
     SetSource(record, source);
     record.CarryText.clear();
-  } else if (Has(line, "Terms:  ")) {
+  } else if (found.Has(kTerms)) {
     Str255 terms(text);
     ReplaceAll(terms, "; ", "|");
     ReplaceAll(terms, " ", "-");
     ReplaceAll(terms, "|", " ");
     SetDescriptors(record, terms);
-  } else if (Has(line, "Abstract: ")) {
-    record.notes[0] = text;
+  } else if (found.Has(kAbstract)) {
+    record.Notes[0] = text;
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
-    Str255 next;
-    for (std::size_t k = 1; k < record.notes.size(); ++k) {
+    char next[Str255::kCapacity];
+    for (std::size_t k = 1; k < record.Notes.size(); ++k) {
       if (state.reader.AtEnd()) break;
-      state.reader.ReadLine(next);
-      record.notes[k] = From(next, 3);
+      record.Notes[k] = From(state.reader.ReadLine(next), 3);
     }
     RewrapNotes(record);
   }

@@ -117,20 +117,20 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   state->output.Create("w.zex");
   state->subject_text = "S";
   PendingRecord& r = state->record;
-  r.a1 = "  Smith";
-  r.a2 = "x";  // one byte: not written
-  r.t1 = "  Title";
-  r.t2 = "ab";
-  r.t3 = std::string(255, 't');
-  r.pb = "  ";
-  r.cl = "C";
-  r.de = "  ";
-  r.notes[0] = "\x01\x02note";
-  r.notes[5] = "\xE1\xE1";
+  r.A1 = "  Smith";
+  r.A2 = "x";  // one byte: not written
+  r.T1 = "  Title";
+  r.T2 = "ab";
+  r.T3 = std::string(255, 't');
+  r.PB = "  ";
+  r.CL = "C";
+  r.DE = "  ";
+  r.Notes[0] = "\x01\x02note";
+  r.Notes[5] = "\xE1\xE1";
   WriteRecord(*state);
   EXPECT_EQ(state->record_count, 1u);
   EXPECT_FALSE(HoldsMainText(state->record));
-  EXPECT_TRUE(state->record.t3.empty());
+  EXPECT_TRUE(state->record.T3.empty());
   WriteRecord(*state);  // an empty record: its separator and the subject
   state->output.Close();
   EXPECT_EQ(SplitZex(files.Get("w.zex")),

@@ -6,9 +6,10 @@
 namespace zelk::converter {
 namespace {
 
-bool Has(std::string_view line, std::string_view label) {
-  return line.find(label) != std::string_view::npos;
-}
+enum EricLabel : std::size_t { kEnd, kAuthor, kTitle, kJournal, kNumber, kDescriptors, kIssue };
+constexpr std::array<Label, 7> kEricLabels = {Label("DTN:"), Label("AU:"), Label("TI:"),
+                                              Label("JN:"),  Label("AN:"), Label("DE:"),
+                                              Label("IS:")};
 
 void JournalRule(PendingRecord& record, std::string_view line) {
   std::string_view text = From(line, 5);
@@ -34,29 +35,31 @@ void AbstractRule(ConversionState& state) {
 
 void ReadEricLine(ConversionState& state, std::string_view line) {
   PendingRecord& record = state.record;
-  state.end_label_seen = Has(line, "DTN:");
-  if (Has(line, "AU:")) {
+  LabelsFound found = FindLabels(line, kEricLabels);
+  state.end_label_seen = found.Has(kEnd);
+  if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), " ", line.size(), true);
     return;
   }
-  if (Has(line, "TI:")) {
+  if (found.Has(kTitle)) {
     SetTitle(record, From(line, 5));
     return;
   }
-  if (Has(line, "JN:")) {
+  if (found.Has(kJournal)) {
     JournalRule(record, line);
     return;
   }
-  if (Has(line, "AN:")) {
-    record.cl = From(line, 5);
+  if (found.Has(kNumber)) {
+    record.CL = From(line, 5);
     line = From(line, 5);  // the descriptor and abstract tests see the shortened line
+    found = FindLabels(line, kEricLabels);
   }
-  if (Has(line, "DE:")) {
+  if (found.Has(kDescriptors)) {
     Str255 descriptors(From(line, 5));
     RemoveByte(descriptors, ';');
     RemoveByte(descriptors, '*');
     SetDescriptors(record, descriptors);
-  } else if (Has(line, "IS:")) {
+  } else if (found.Has(kIssue)) {
     AbstractRule(state);
   }
 }

@@ -97,10 +97,10 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
   const std::size_t received_length = line.size();
   // A title continuation follows the title line (or the first continuation) directly;
   // a continuation of any other field must not be taken for title text.
-  const bool after_title = record.previous_line_was_title;
-  const bool after_title2 = record.previous_line_was_title2;
-  record.previous_line_was_title = false;
-  record.previous_line_was_title2 = false;
+  const bool after_title = record.PreviousLineWasTitle;
+  const bool after_title2 = record.PreviousLineWasTitle2;
+  record.PreviousLineWasTitle = false;
+  record.PreviousLineWasTitle2 = false;
 
   TagsFound tags = FindTags(line);
   if (tags.au) {
@@ -110,34 +110,34 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
   if (tags.ti) {
     line = From(line, 7);
     tags = FindTags(line);  // the later tests look at the shortened line
-    WrapText(line, 70, record.t1, record.CarryText);
+    WrapText(line, 70, record.T1, record.CarryText);
     record.TitleSeen = true;
-    record.previous_line_was_title = true;
+    record.PreviousLineWasTitle = true;
   }
   if (BeginsWithTwoBlanks(line)) {
     if (record.TitleSeen && !record.TitleLine2Taken && after_title) {
       Str255 text = AfterCarry(record, From(line, 7));
       record.TitleLine2Taken = true;
-      WrapText(text, 70, record.t2, record.CarryText);
-      record.previous_line_was_title2 = true;
+      WrapText(text, 70, record.T2, record.CarryText);
+      record.PreviousLineWasTitle2 = true;
       return;
     }
     if (record.TitleLine2Taken && !record.TitleLine3Taken && after_title2) {
-      record.t3 = AfterCarry(record, From(line, 7));
+      record.T3 = AfterCarry(record, From(line, 7));
       record.TitleLine3Taken = true;
       record.CarryText.clear();
       return;
     }
   }
   if (tags.mh) {
-    long room_test = static_cast<long>(received_length) - 7 + static_cast<long>(record.de.size());
+    long room_test = static_cast<long>(received_length) - 7 + static_cast<long>(record.DE.size());
     if (room_test < 60) {
       // Each heading becomes one word.
-      std::size_t first = record.de.size() + 1;
-      record.de += " ";
-      record.de += From(line, 7);
-      for (std::size_t i = first; i < record.de.size(); ++i) {
-        if (record.de[i] == ' ') record.de[i] = '-';
+      std::size_t first = record.DE.size() + 1;
+      record.DE += " ";
+      record.DE += From(line, 7);
+      for (std::size_t i = first; i < record.DE.size(); ++i) {
+        if (record.DE[i] == ' ') record.DE[i] = '-';
       }
     }
     return;

@@ -7,27 +7,27 @@
 namespace zelk::converter {
 
 void ResetRecord(PendingRecord& record) {
-  record.a1.clear();
-  record.a2.clear();
-  record.t1.clear();
-  record.t2.clear();
-  record.t3.clear();
-  record.pb.clear();
-  record.p2.clear();
-  record.cl.clear();
-  record.de.clear();
-  for (Str255& note : record.notes) note.clear();
+  record.A1.clear();
+  record.A2.clear();
+  record.T1.clear();
+  record.T2.clear();
+  record.T3.clear();
+  record.PB.clear();
+  record.P2.clear();
+  record.CL.clear();
+  record.DE.clear();
+  for (Str255& note : record.Notes) note.clear();
   record.CarryText.clear();
   record.TitleSeen = false;
   record.TitleLine2Taken = false;
   record.TitleLine3Taken = false;
-  record.previous_line_was_title = false;
-  record.previous_line_was_title2 = false;
+  record.PreviousLineWasTitle = false;
+  record.PreviousLineWasTitle2 = false;
 }
 
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
-  ShortString<70>& target = record.a1.size() + line_length <= 70 ? record.a1 : record.a2;
+  ShortString<70>& target = record.A1.size() + line_length <= 70 ? record.A1 : record.A2;
   if (target.empty()) {
     target = piece;
   } else {
@@ -35,7 +35,7 @@ void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_vi
     target += piece;
   }
   if (hyphens_to_blanks) {
-    for (ShortString<70>* author : {&record.a1, &record.a2}) {
+    for (ShortString<70>* author : {&record.A1, &record.A2}) {
       for (std::size_t i = 0; i < author->size(); ++i) {
         if ((*author)[i] == '-') (*author)[i] = ' ';
       }
@@ -44,43 +44,46 @@ void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_vi
 }
 
 void SetTitle(PendingRecord& record, std::string_view text) {
-  WrapText(text, 70, record.t1, record.CarryText);
+  WrapText(text, 70, record.T1, record.CarryText);
   record.TitleSeen = true;
-  if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.t2, record.CarryText);
-  if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.t3, record.CarryText);
+  if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.T2, record.CarryText);
+  if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.T3, record.CarryText);
   record.CarryText.clear();
 }
 
 void SetSource(PendingRecord& record, std::string_view text) {
-  WrapText(text, 70, record.pb, record.CarryText);
-  if (!record.CarryText.empty()) record.p2 = record.CarryText.view().substr(0, 70);
+  WrapText(text, 70, record.PB, record.CarryText);
+  if (!record.CarryText.empty()) record.P2 = record.CarryText.view().substr(0, 70);
 }
 
 void SetDescriptors(PendingRecord& record, std::string_view text) {
-  WrapText(text, 60, record.de, record.CarryText);
+  WrapText(text, 60, record.DE, record.CarryText);
   record.CarryText.clear();
 }
 
 void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
-  std::string_view text(long_line, std::strlen(long_line));
-  text = text.size() > 4 ? text.substr(4) : std::string_view();
+  constexpr std::size_t kSkipped = 4;
   constexpr std::size_t kChunk = 80;
-  std::array<Str255, PendingRecord::kNotesCount> chunks;
-  for (std::size_t k = 0; k < chunks.size(); ++k) {
-    std::size_t first = k * kChunk;
-    chunks[k] = first < text.size() ? text.substr(first, kChunk) : std::string_view();
+  constexpr std::size_t kUsed = kSkipped + kChunk * PendingRecord::kNotesCount;
+  // Only the first 484 bytes are used: the search for the end stops there.
+  std::string_view text(long_line, strnlen(long_line, kUsed));
+  text = text.size() > kSkipped ? text.substr(kSkipped) : std::string_view();
+  auto chunk = [&](std::size_t k) {
+    const std::size_t first = k * kChunk;
+    return first < text.size() ? text.substr(first, kChunk) : std::string_view();
+  };
+  // `pending` holds the text for the next field: the rest of the field before it joined
+  // directly to the next chunk (the chunks are consecutive pieces of one line).
+  Str255 pending(chunk(0));
+  for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
+    std::size_t rest_start = 0;
+    const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    record.Notes[k] = pending.view().substr(0, line_length);
+    pending = pending.view().substr(rest_start);
+    pending += chunk(k + 1);
   }
-  for (std::size_t k = 0; k + 1 < chunks.size(); ++k) {
-    WrapText(chunks[k], 70, record.notes[k], record.CarryText);
-    if (!record.CarryText.empty()) {
-      // The chunks are consecutive pieces of one line: the rest joins the next directly.
-      Str255 joined = record.CarryText;
-      joined += chunks[k + 1];
-      chunks[k + 1] = joined;
-    }
-    record.CarryText.clear();
-  }
-  WrapText(chunks.back(), 70, record.notes.back(), record.CarryText);
+  std::size_t rest_start = 0;
+  record.Notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
   record.CarryText.clear();
 }
 

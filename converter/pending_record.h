@@ -23,20 +23,20 @@ namespace zelk::converter {
 struct PendingRecord {
   static constexpr std::size_t kNotesCount = 6;
 
-  ShortString<70> a1, a2;
-  Str255 t1, t2, t3;
-  Str255 pb, p2;
-  Str255 cl;
-  Str255 de;
-  std::array<Str255, kNotesCount> notes;  // N1 to N6
+  ShortString<70> A1, A2;
+  Str255 T1, T2, T3;
+  Str255 PB, P2;
+  Str255 CL;
+  Str255 DE;
+  std::array<Str255, kNotesCount> Notes;  // N1 to N6
   Str255 CarryText;
   bool TitleSeen = false;
   bool TitleLine2Taken = false;
   bool TitleLine3Taken = false;
   // MEDLINE: what the line handed to its reader just before the current one did. Title
   // continuation lines follow the title line directly, and the third line the second.
-  bool previous_line_was_title = false;
-  bool previous_line_was_title2 = false;
+  bool PreviousLineWasTitle = false;
+  bool PreviousLineWasTitle2 = false;
 };
 
 // Empties every field and CarryText and clears the flags.

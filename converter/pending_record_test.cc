@@ -43,8 +43,8 @@ TEST(AddAuthorTextTest, TargetJoinAndHyphens) {
   PendingRecord record;
   for (const Step& s : steps) {
     AddAuthorText(record, s.piece, s.separator, s.line_length, s.hyphens);
-    EXPECT_EQ(record.a1.str(), s.a1) << s.piece;
-    EXPECT_EQ(record.a2.str(), s.a2) << s.piece;
+    EXPECT_EQ(record.A1.str(), s.a1) << s.piece;
+    EXPECT_EQ(record.A2.str(), s.a2) << s.piece;
   }
 }
 
@@ -52,70 +52,70 @@ TEST(AddAuthorTextTest, ALongFirstLineGoesToA2CutAt70) {
   PendingRecord record;
   std::string piece(80, 'z');
   AddAuthorText(record, piece, " ", 90, true);
-  EXPECT_TRUE(record.a1.empty());
-  EXPECT_EQ(record.a2.str(), std::string(70, 'z'));
+  EXPECT_TRUE(record.A1.empty());
+  EXPECT_EQ(record.A2.str(), std::string(70, 'z'));
 }
 
 TEST(SetTitleTest, FillsThreeLinesAtWordsAndDropsTheRest) {
   PendingRecord record;
   SetTitle(record, Words(0, 28));  // 251 bytes
-  EXPECT_EQ(record.t1.str(), Words(0, 7));
-  EXPECT_EQ(record.t2.str(), Words(7, 7));
-  EXPECT_EQ(record.t3.str(), Words(14, 7));
+  EXPECT_EQ(record.T1.str(), Words(0, 7));
+  EXPECT_EQ(record.T2.str(), Words(7, 7));
+  EXPECT_EQ(record.T3.str(), Words(14, 7));
   EXPECT_TRUE(record.CarryText.empty());
   EXPECT_TRUE(record.TitleSeen);
 }
 
 TEST(SetTitleTest, KeepsT2AndT3WhenNothingReachesThem) {
   PendingRecord record;
-  record.t2 = "old two";
-  record.t3 = "old three";
+  record.T2 = "old two";
+  record.T3 = "old three";
   SetTitle(record, Words(0, 10));
-  EXPECT_EQ(record.t1.str(), Words(0, 7));
-  EXPECT_EQ(record.t2.str(), Words(7, 3));
-  EXPECT_EQ(record.t3.str(), "old three");
+  EXPECT_EQ(record.T1.str(), Words(0, 7));
+  EXPECT_EQ(record.T2.str(), Words(7, 3));
+  EXPECT_EQ(record.T3.str(), "old three");
 }
 
 TEST(SetSourceTest, FillsPbAndTheStartOfTheRestIntoP2) {
   PendingRecord record;
   SetSource(record, std::string(60, 'A') + " " + std::string(39, 'B'));
-  EXPECT_EQ(record.pb.str(), std::string(60, 'A'));
-  EXPECT_EQ(record.p2.str(), std::string(39, 'B'));
+  EXPECT_EQ(record.PB.str(), std::string(60, 'A'));
+  EXPECT_EQ(record.P2.str(), std::string(39, 'B'));
 
   SetSource(record, std::string(10, 'a') + " " + std::string(100, 'b'));
-  EXPECT_EQ(record.pb.str(), std::string(10, 'a'));
-  EXPECT_EQ(record.p2.str(), std::string(70, 'b'));
+  EXPECT_EQ(record.PB.str(), std::string(10, 'a'));
+  EXPECT_EQ(record.P2.str(), std::string(70, 'b'));
   EXPECT_EQ(record.CarryText.str(), std::string(100, 'b'));  // kept for the caller
 
   record.CarryText.clear();
   SetSource(record, "short");
-  EXPECT_EQ(record.pb.str(), "short");
-  EXPECT_EQ(record.p2.str(), std::string(70, 'b'));  // left as it was
+  EXPECT_EQ(record.PB.str(), "short");
+  EXPECT_EQ(record.P2.str(), std::string(70, 'b'));  // left as it was
 }
 
 TEST(SetDescriptorsTest, ReplacesAndKeepsSixty) {
   PendingRecord record;
-  record.de = " older";
+  record.DE = " older";
   SetDescriptors(record, Words(0, 9));  // 80 bytes
-  EXPECT_EQ(record.de.str(), Words(0, 6));
+  EXPECT_EQ(record.DE.str(), Words(0, 6));
   EXPECT_TRUE(record.CarryText.empty());
 }
 
 TEST(FillNotesTest, ShortLineReplacesAllSix) {
   PendingRecord record;
-  for (auto& note : record.notes) note = "stale";
+  for (auto& note : record.Notes) note = "stale";
   FillNotesFromLongLine(record, "IS: hello world");
-  EXPECT_EQ(record.notes[0].str(), "hello world");
-  for (std::size_t k = 1; k < 6; ++k) EXPECT_TRUE(record.notes[k].empty()) << k;
+  EXPECT_EQ(record.Notes[0].str(), "hello world");
+  for (std::size_t k = 1; k < 6; ++k) EXPECT_TRUE(record.Notes[k].empty()) << k;
   FillNotesFromLongLine(record, "abc");
-  EXPECT_TRUE(record.notes[0].empty());
+  EXPECT_TRUE(record.Notes[0].empty());
 }
 
 TEST(FillNotesTest, TextEndsAtTheFirstZeroByte) {
   PendingRecord record;
   const char line[] = "AB: abc\0def";
   FillNotesFromLongLine(record, line);
-  EXPECT_EQ(record.notes[0].str(), "abc");
+  EXPECT_EQ(record.Notes[0].str(), "abc");
 }
 
 TEST(FillNotesTest, ChunksJoinAgainAcrossTheirBoundary) {
@@ -123,9 +123,9 @@ TEST(FillNotesTest, ChunksJoinAgainAcrossTheirBoundary) {
   // The word "abcdefghij" straddles bytes 80 and 81 of the text.
   std::string line = "XX: " + std::string(75, 'x') + " abcdefghij tail";
   FillNotesFromLongLine(record, line.c_str());
-  EXPECT_EQ(record.notes[0].str(), std::string(70, 'x'));  // a hard cut
-  EXPECT_EQ(record.notes[1].str(), "xxxxx abcdefghij tail");
-  EXPECT_TRUE(record.notes[2].empty());
+  EXPECT_EQ(record.Notes[0].str(), std::string(70, 'x'));  // a hard cut
+  EXPECT_EQ(record.Notes[1].str(), "xxxxx abcdefghij tail");
+  EXPECT_TRUE(record.Notes[2].empty());
 }
 
 TEST(FillNotesTest, KeepsAtMost480BytesAndWhatFitsIntoSixFields) {
@@ -136,28 +136,28 @@ TEST(FillNotesTest, KeepsAtMost480BytesAndWhatFitsIntoSixFields) {
   FillNotesFromLongLine(record, line.c_str());
   std::string seven_words;
   for (int i = 0; i < 7; ++i) seven_words += (i ? " " : "") + std::string("abcdefghi");
-  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(record.notes[k].str(), seven_words) << k;
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(record.Notes[k].str(), seven_words) << k;
   EXPECT_TRUE(record.CarryText.empty());
 }
 
 TEST(RewrapNotesTest, ShortensBlankRunsAndJoinsWithOneBlank) {
   PendingRecord record;
-  record.notes[0] = "first  line   of text";
-  record.notes[1] = std::string(60, 'a') + " " + std::string(15, 'b');
-  record.notes[2] = "ccc";
+  record.Notes[0] = "first  line   of text";
+  record.Notes[1] = std::string(60, 'a') + " " + std::string(15, 'b');
+  record.Notes[2] = "ccc";
   RewrapNotes(record);
-  EXPECT_EQ(record.notes[0].str(), "first line of text");
-  EXPECT_EQ(record.notes[1].str(), std::string(60, 'a'));
-  EXPECT_EQ(record.notes[2].str(), std::string(15, 'b') + " ccc");
-  EXPECT_TRUE(record.notes[3].empty());
+  EXPECT_EQ(record.Notes[0].str(), "first line of text");
+  EXPECT_EQ(record.Notes[1].str(), std::string(60, 'a'));
+  EXPECT_EQ(record.Notes[2].str(), std::string(15, 'b') + " ccc");
+  EXPECT_TRUE(record.Notes[3].empty());
 }
 
 TEST(RewrapNotesTest, ARestCarriedIntoAnEmptyFieldKeepsItsJoiningBlank) {
   PendingRecord record;
-  record.notes[0] = std::string(60, 'a') + " " + std::string(15, 'b');
+  record.Notes[0] = std::string(60, 'a') + " " + std::string(15, 'b');
   RewrapNotes(record);
-  EXPECT_EQ(record.notes[0].str(), std::string(60, 'a'));
-  EXPECT_EQ(record.notes[1].str(), std::string(15, 'b') + " ");
+  EXPECT_EQ(record.Notes[0].str(), std::string(60, 'a'));
+  EXPECT_EQ(record.Notes[1].str(), std::string(15, 'b') + " ");
 }
 
 TEST(RewrapNotesTest, KeepsAtMostSixFieldsOfSeventy) {
@@ -165,33 +165,33 @@ TEST(RewrapNotesTest, KeepsAtMostSixFieldsOfSeventy) {
   // 500 bytes over six lines, words of 9 bytes.
   std::string all;
   for (int i = 0; i < 50; ++i) all += "abcdefghi ";
-  for (std::size_t k = 0; k < 6; ++k) record.notes[k] = all.substr(k * 84, 84);
+  for (std::size_t k = 0; k < 6; ++k) record.Notes[k] = all.substr(k * 84, 84);
   RewrapNotes(record);
   std::size_t kept = 0;
-  for (const auto& note : record.notes) {
+  for (const auto& note : record.Notes) {
     EXPECT_LE(note.size(), 70u);
     kept += note.size();
   }
   EXPECT_LE(kept, 420u);
-  EXPECT_EQ(record.notes[0].view().substr(0, 19), "abcdefghi abcdefghi");
+  EXPECT_EQ(record.Notes[0].view().substr(0, 19), "abcdefghi abcdefghi");
 }
 
 TEST(ResetRecordTest, EmptiesEverything) {
   PendingRecord record;
-  record.a1 = "a";
-  record.a2 = "b";
-  record.t1 = record.t2 = record.t3 = "t";
-  record.pb = record.p2 = record.cl = record.de = record.CarryText = "x";
-  for (auto& note : record.notes) note = "n";
+  record.A1 = "a";
+  record.A2 = "b";
+  record.T1 = record.T2 = record.T3 = "t";
+  record.PB = record.P2 = record.CL = record.DE = record.CarryText = "x";
+  for (auto& note : record.Notes) note = "n";
   record.TitleSeen = record.TitleLine2Taken = record.TitleLine3Taken = true;
-  record.previous_line_was_title = record.previous_line_was_title2 = true;
+  record.PreviousLineWasTitle = record.PreviousLineWasTitle2 = true;
   ResetRecord(record);
-  EXPECT_TRUE(record.a1.empty() && record.a2.empty() && record.t1.empty() && record.t2.empty() &&
-              record.t3.empty() && record.pb.empty() && record.p2.empty() && record.cl.empty() &&
-              record.de.empty() && record.CarryText.empty());
-  for (auto& note : record.notes) EXPECT_TRUE(note.empty());
+  EXPECT_TRUE(record.A1.empty() && record.A2.empty() && record.T1.empty() && record.T2.empty() &&
+              record.T3.empty() && record.PB.empty() && record.P2.empty() && record.CL.empty() &&
+              record.DE.empty() && record.CarryText.empty());
+  for (auto& note : record.Notes) EXPECT_TRUE(note.empty());
   EXPECT_FALSE(record.TitleSeen || record.TitleLine2Taken || record.TitleLine3Taken ||
-               record.previous_line_was_title || record.previous_line_was_title2);
+               record.PreviousLineWasTitle || record.PreviousLineWasTitle2);
 }
 
 }  // namespace

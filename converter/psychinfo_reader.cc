@@ -6,9 +6,9 @@
 namespace zelk::converter {
 namespace {
 
-bool Has(std::string_view line, std::string_view label) {
-  return line.find(label) != std::string_view::npos;
-}
+enum PsychInfoLabel : std::size_t { kAuthor, kTitle, kJournal, kDescriptors, kYear };
+constexpr std::array<Label, 5> kPsychInfoLabels = {Label("AU:"), Label("TI:"), Label("JN:"),
+                                                   Label("DE:"), Label("PY:")};
 
 void JournalRule(PendingRecord& record, std::string_view line) {
   std::string_view text = From(line, 5);
@@ -29,17 +29,18 @@ void JournalRule(PendingRecord& record, std::string_view line) {
 
 void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
   PendingRecord& record = state.record;
-  if (Has(line, "AU:")) {
+  const LabelsFound found = FindLabels(line, kPsychInfoLabels);
+  if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), "; ", line.size(), true);
-  } else if (Has(line, "TI:")) {
+  } else if (found.Has(kTitle)) {
     SetTitle(record, From(line, 5));
-  } else if (Has(line, "JN:")) {
+  } else if (found.Has(kJournal)) {
     JournalRule(record, line);
-  } else if (Has(line, "DE:")) {
+  } else if (found.Has(kDescriptors)) {
     Str255 descriptors(From(line, 5));
     RemoveByte(descriptors, ';');
     SetDescriptors(record, descriptors);
-  } else if (Has(line, "PY:")) {
+  } else if (found.Has(kYear)) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
     if (state.reader.AtEnd()) return;
     if (!ReadLongLine(state)) return;

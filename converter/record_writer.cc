@@ -29,7 +29,7 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
 }  // namespace
 
 bool HoldsMainText(const PendingRecord& record) {
-  return !record.a1.empty() || !record.t1.empty() || !record.pb.empty() || !record.de.empty();
+  return !record.A1.empty() || !record.T1.empty() || !record.PB.empty() || !record.DE.empty();
 }
 
 void WriteRecord(ConversionState& state) {
@@ -38,21 +38,21 @@ void WriteRecord(ConversionState& state) {
   const bool unix_text = state.reader.line_ends() == LineReader::LineEnds::kUnix;
   ++state.record_count;
   out.WriteLine(zex::kSeparator);
-  WriteField(out, zex::kA1, r.a1, true, unix_text);
-  WriteField(out, zex::kA2, r.a2, true, unix_text);
-  WriteField(out, zex::kT1, r.t1, false, unix_text);
-  WriteField(out, zex::kT2, r.t2, false, unix_text);
-  WriteField(out, zex::kT3, r.t3, false, unix_text);
-  WriteField(out, zex::kPB, r.pb, false, unix_text);
-  WriteField(out, zex::kP2, r.p2, false, unix_text);
-  WriteField(out, zex::kCL, r.cl, false, unix_text);
+  WriteField(out, zex::kA1, r.A1, true, unix_text);
+  WriteField(out, zex::kA2, r.A2, true, unix_text);
+  WriteField(out, zex::kT1, r.T1, false, unix_text);
+  WriteField(out, zex::kT2, r.T2, false, unix_text);
+  WriteField(out, zex::kT3, r.T3, false, unix_text);
+  WriteField(out, zex::kPB, r.PB, false, unix_text);
+  WriteField(out, zex::kP2, r.P2, false, unix_text);
+  WriteField(out, zex::kCL, r.CL, false, unix_text);
   if (!state.subject_text.empty()) {
     out.Write(zex::Info(zex::kSU).label);
     out.WriteLine(state.subject_text);
   }
-  WriteField(out, zex::kDE, r.de, true, unix_text);
-  for (std::size_t k = 0; k < r.notes.size(); ++k) {
-    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.notes[k], true,
+  WriteField(out, zex::kDE, r.DE, true, unix_text);
+  for (std::size_t k = 0; k < r.Notes.size(); ++k) {
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.Notes[k], true,
                unix_text);
   }
   ResetRecord(r);

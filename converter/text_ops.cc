@@ -1,17 +1,19 @@
 #include "converter/text_ops.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelk::converter {
 
-void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& rest) {
+std::size_t WrapPoint(std::string_view text, std::size_t width, std::size_t& rest_start) {
   const std::size_t n = text.size();
-  // Fresh copies first: `text` may view `line` or `rest`.
   if (n <= width) {
-    Str255 whole(text);
-    line = whole;
-    rest.clear();
-    return;
+    rest_start = n;
+    return n;
   }
   // Positions are 1-based; at(p) is the byte at position p.
   auto at = [&](std::size_t p) { return text[p - 1]; };
@@ -26,28 +28,174 @@ void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& re
       while (p > 0 && at(p) == ' ') --p;
     }
   }
-  std::size_t rest_start = p;  // 0-based index of the first byte after the line
+  rest_start = p;  // 0-based index of the first byte after the line
   while (rest_start < n && text[rest_start] == ' ') ++rest_start;
-  Str255 new_rest(text.substr(rest_start));
-  Str255 new_line(text.substr(0, p));
-  line = new_line;
-  rest = new_rest;
+  return p;
 }
+
+void WrapText(std::string_view text, std::size_t width, Str255& line, Str255& rest) {
+  std::size_t rest_start = 0;
+  const std::size_t line_length = WrapPoint(text, width, rest_start);
+  // `text` may view `line` or `rest`: the object it lies in is written last, and each write
+  // moves bytes within that object at most towards its front.
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  const auto line_begin = reinterpret_cast<std::uintptr_t>(line.data());
+  const bool in_line = address >= line_begin && address < line_begin + Str255::kCapacity;
+  if (in_line) {
+    rest = text.substr(rest_start);
+    line = text.substr(0, line_length);
+  } else {
+    line = text.substr(0, line_length);
+    rest = text.substr(rest_start);
+  }
+}
+
+namespace {
+
+void NoteLabelsAtColon(LabelsFound& found, std::string_view line, std::size_t at,
+                       const Label* labels, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const Label& label = labels[k];
+    if (at < label.colon || at - label.colon + label.text.size() > line.size()) continue;
+    const char* start = line.data() + at - label.colon;
+    // Most colons begin no label: the first byte rules them out before the whole compare.
+    if (start[0] == label.text[0] &&
+        std::memcmp(start, label.text.data(), label.text.size()) == 0) {
+      found.Set(k);
+    }
+  }
+}
+
+}  // namespace
+
+LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t count) {
+  LabelsFound found;
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  // Every occurrence of a label has the label's first colon at a colon of the line.
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i colon = _mm_set1_epi8(':');
+    auto colons = [&](std::size_t at) {
+      return static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), colon)));
+    };
+    for (; i + 16 <= size; i += 16) {
+      for (unsigned mask = colons(i); mask != 0; mask &= mask - 1) {
+        NoteLabelsAtColon(found, line, i + static_cast<std::size_t>(__builtin_ctz(mask)), labels,
+                          count);
+      }
+    }
+    if (i < size) {
+      // The last block ends with the line; the positions it shares with the one before are
+      // left out.
+      const std::size_t block = size - 16;
+      unsigned mask = colons(block) & ~((1u << (i - block)) - 1u);
+      for (; mask != 0; mask &= mask - 1) {
+        NoteLabelsAtColon(found, line, block + static_cast<std::size_t>(__builtin_ctz(mask)),
+                          labels, count);
+      }
+    }
+    return found;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == ':') NoteLabelsAtColon(found, line, i, labels, count);
+  }
+  return found;
+}
+
+namespace {
+
+// Bit i set when a candidate for `pattern` begins at text[at + i] (i from 0 to 15): its first
+// byte, its first byte that is not a blank and its last byte are there. A candidate is rare
+// in the short texts of a download, so nearly every block of sixteen passes with one test.
+struct Probe {
+  explicit Probe(std::string_view pattern) : size(pattern.size()) {
+    std::size_t j = 0;
+    while (j + 1 < pattern.size() && pattern[j] == ' ') ++j;
+    middle = j;
+    bytes[0] = pattern[0];
+    bytes[1] = pattern[middle];
+    bytes[2] = pattern[size - 1];
+  }
+  std::size_t size;
+  std::size_t middle;
+  char bytes[3];
+};
+
+#if defined(__SSE2__)
+inline unsigned CandidateMask(const char* p, const Probe& probe) {
+  auto equal = [&](std::size_t offset, char c) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset)),
+                          _mm_set1_epi8(c));
+  };
+  __m128i hit = _mm_and_si128(equal(0, probe.bytes[0]), equal(probe.middle, probe.bytes[1]));
+  hit = _mm_and_si128(hit, equal(probe.size - 1, probe.bytes[2]));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The index of the first occurrence of `pattern` (not empty) in `text` at or after `from`,
+// or npos.
+std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_t from) {
+  if (pattern.size() > text.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - pattern.size();  // the last index it can begin at
+  if (from > last) return std::string_view::npos;
+  const char* data = text.data();
+  const Probe probe(pattern);
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Blocks of sixteen candidate positions, each probe reading inside the text.
+  for (; i + 15 <= last; i += 16) {
+    for (unsigned mask = CandidateMask(data + i, probe); mask != 0; mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
+    }
+  }
+  if (i <= last && last >= 15) {
+    // The last block ends at `last`; it overlaps positions already searched, left out.
+    const std::size_t block = last - 15;
+    unsigned mask = CandidateMask(data + block, probe) & ~((1u << (i - block)) - 1u);
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
+    }
+    return std::string_view::npos;
+  }
+#endif
+  for (; i <= last; ++i) {
+    if (data[i] == probe.bytes[0] && data[i + probe.middle] == probe.bytes[1] &&
+        std::memcmp(data + i, pattern.data(), pattern.size()) == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
 
 void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty()) return;
+  if (pattern.size() == 1 && replacement.size() == 1) {
+    ReplaceByte(text, pattern[0], replacement[0]);  // one pass gives the same text
+    return;
+  }
   // A replacement that holds the pattern would be found again for ever; such a call gets one
   // pass from left to right instead.
   const bool holds_pattern = replacement.find(pattern) != std::string_view::npos;
   std::size_t from = 0;
   for (;;) {
-    std::size_t at = text.view().find(pattern, from);
+    std::size_t at = FindFrom(text.view(), pattern, from);
     if (at == std::string_view::npos) return;
     const std::size_t tail = text.size() - at - pattern.size();
     if (replacement.size() <= pattern.size()) {
       // The text does not grow: replace in place.
       char* bytes = text.data();
-      std::memmove(bytes + at + replacement.size(), bytes + at + pattern.size(), tail);
+      if (replacement.size() != pattern.size()) {
+        std::memmove(bytes + at + replacement.size(), bytes + at + pattern.size(), tail);
+      }
       if (!replacement.empty()) std::memcpy(bytes + at, replacement.data(), replacement.size());
       text.truncate(at + replacement.size() + tail);
     } else {
@@ -60,6 +208,20 @@ void ReplaceAll(Str255& text, std::string_view pattern, std::string_view replace
     // replacement, where the pattern can reach into it.
     from = at + 1 > pattern.size() ? at + 1 - pattern.size() : 0;
     if (holds_pattern) from = at + replacement.size();
+  }
+}
+
+void AppendBlankRunsShortened(Str255& out, std::string_view text) {
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t run = FindFrom(text, "  ", i);
+    if (run == std::string_view::npos) {
+      out += text.substr(i);
+      return;
+    }
+    out += text.substr(i, run + 1 - i);  // up to and including the run's first blank
+    i = run + 2;
+    while (i < text.size() && text[i] == ' ') ++i;
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace zelk::converter {
 namespace {
@@ -100,6 +103,103 @@ TEST(TrimLeftTest, RemovesCodesZeroTo32Only) {
   EXPECT_EQ(TrimLeft("\xFF" "a"), "\xFF" "a");
   EXPECT_EQ(TrimLeft("   "), "");
   EXPECT_EQ(TrimLeft(""), "");
+}
+
+// The pattern search takes sixteen positions at a time, with a last block that overlaps the
+// one before: a pattern must be found at every position of texts of every length, and a near
+// miss (the same first, middle and last bytes) must not count.
+TEST(ReplaceAllTest, FindsThePatternAtEveryPositionOfEveryLength) {
+  const std::string patterns[] = {"  Iss: ", " pp: ", "Vol: ", "; ", "  ", "  Date:", "x"};
+  for (const std::string& pattern : patterns) {
+    std::string near_miss = pattern;
+    if (near_miss.size() >= 4) near_miss[1] = '#';
+    for (std::size_t length = pattern.size(); length <= 90; ++length) {
+      for (std::size_t at = 0; at + pattern.size() <= length; ++at) {
+        std::string text(length, 'o');
+        text.replace(at, pattern.size(), pattern);
+        std::string expected = text;
+        expected.replace(at, pattern.size(), "[]");
+        if (near_miss != pattern && at >= near_miss.size()) {
+          text.replace(0, near_miss.size(), near_miss);
+          expected.replace(0, near_miss.size(), near_miss);
+        }
+        Str255 replaced(text);
+        ReplaceAll(replaced, pattern, "[]");
+        ASSERT_EQ(replaced.str(), expected) << "[" << pattern << "] at " << at << " of " << length;
+      }
+    }
+  }
+}
+
+TEST(ReplaceAllTest, AReplacementHoldingThePatternIsOnePassOverALongText) {
+  std::string text, expected;
+  for (int i = 0; i < 40; ++i) {
+    text += "a-";
+    expected += "ab-";
+  }
+  Str255 replaced(text);
+  ReplaceAll(replaced, "a", "ab");
+  EXPECT_EQ(replaced.str(), expected);
+}
+
+TEST(AppendBlankRunsShortenedTest, GivesWhatReplaceAllGives) {
+  const std::string texts[] = {"",
+                               "one",
+                               "  leading",
+                               "trailing   ",
+                               "a  b   c    d",
+                               " ",
+                               "  ",
+                               std::string(40, ' ') + "x" + std::string(40, ' '),
+                               "words  of  a  longer  abstract  line  that  runs  past  sixteen"};
+  for (const std::string& text : texts) {
+    Str255 expected(text);
+    ReplaceAll(expected, "  ", " ");
+    Str255 appended;
+    AppendBlankRunsShortened(appended, text);
+    EXPECT_EQ(appended.str(), expected.str()) << "[" << text << "]";
+  }
+  Str255 joined(std::string(250, 'j'));
+  AppendBlankRunsShortened(joined, "a  b  c");
+  EXPECT_EQ(joined.str(), std::string(250, 'j') + "a b c");
+  AppendBlankRunsShortened(joined, "more");
+  EXPECT_EQ(joined.size(), 255u);  // cut at 255
+}
+
+TEST(FindLabelsTest, EveryLabelAnywhereInTheLine) {
+  constexpr std::array<Label, 5> kLabels = {Label("Authors:  "), Label("AU:"), Label("DTN:"),
+                                            Label("TN:"), Label("Title:   ")};
+  struct Case {
+    std::string line;
+    std::vector<std::size_t> found;
+  } cases[] = {
+      {"", {}},
+      {"AU: Smith", {1}},
+      {"Authors:  Smith,J", {0}},
+      {"x AU: and DTN: 5", {1, 2, 3}},  // DTN: holds TN:, both at one colon
+      {"Title:  two blanks only", {}},  // one blank short of the label
+      {"ends with AU:", {1}},
+      {"ends with Authors: ", {}},  // the label runs past the line's end
+      {": AU : A U: no label", {}},
+      {std::string(40, 'z') + "Title:   " + std::string(40, 'z') + "AU:", {1, 4}},
+  };
+  for (const Case& c : cases) {
+    const LabelsFound found = FindLabels(c.line, kLabels);
+    for (std::size_t k = 0; k < kLabels.size(); ++k) {
+      const bool expected = std::find(c.found.begin(), c.found.end(), k) != c.found.end();
+      EXPECT_EQ(found.Has(k), expected) << "[" << c.line << "] label " << kLabels[k].text;
+    }
+  }
+  // Every position of lines of every length, across the blocks the search takes.
+  for (std::size_t length = 3; length <= 70; ++length) {
+    for (std::size_t at = 0; at + 3 <= length; ++at) {
+      std::string line(length, 'o');
+      line.replace(at, 3, "AU:");
+      const LabelsFound found = FindLabels(line, kLabels);
+      ASSERT_TRUE(found.Has(1)) << at << " of " << length;
+      ASSERT_FALSE(found.Has(2) || found.Has(0)) << at << " of " << length;
+    }
+  }
 }
 
 TEST(ByteOpsTest, ReplaceAndRemove) {
