@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
   }
   double counter_s = Seconds(start);
   long counter_frames = term.frames;
-  std::printf("line counter: %ld win_write calls in %.3f s = %.1f ns/call (snprintf included), %ld frames\n",
-              calls, counter_s, counter_s * 1e9 / static_cast<double>(calls), counter_frames);
+  std::printf(
+      "line counter: %ld win_write calls in %.3f s = %.1f ns/call (snprintf included), %ld "
+      "frames\n",
+      calls, counter_s, counter_s * 1e9 / static_cast<double>(calls), counter_frames);
 
   start = std::chrono::steady_clock::now();
   for (long i = 1; i <= calls; ++i) zelk::win_write(3, 2, "12345678");
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
   for (long i = 0; i < stars; ++i) zelk::con_write("*");
   double stars_s = Seconds(start);
   std::printf("standard output: %ld con_write(\"*\") in %.3f s = %.1f ns/call, %ld frames\n", stars,
-              stars_s, stars_s * 1e9 / static_cast<double>(stars), term.frames - frames_before_stars);
+              stars_s, stars_s * 1e9 / static_cast<double>(stars),
+              term.frames - frames_before_stars);
   zelk::con_bind(nullptr, nullptr);
   return 0;
 }

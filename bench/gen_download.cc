@@ -18,32 +18,51 @@
 namespace {
 
 constexpr const char* kWords[] = {
-    "the", "of", "and", "in", "to", "a", "with", "for", "was", "were", "patients", "study",
-    "results", "cells", "treatment", "analysis", "clinical", "expression", "protein", "cancer",
-    "risk", "associated", "increased", "effect", "data", "significant", "group", "levels",
-    "disease", "using", "response", "model", "methods", "between", "human", "after", "during",
-    "gene", "factor", "activity", "therapy", "compared", "higher", "years", "control", "role",
-    "receptor", "function", "growth", "tissue", "mice", "children", "women", "health", "care",
-    "blood", "brain", "heart", "liver", "kidney", "chronic", "acute", "infection", "immune",
-    "molecular", "genetic", "mechanism", "outcome", "survival", "mortality", "incidence",
-    "prevalence", "cohort", "randomized", "trial", "evidence", "review", "management",
-    "education", "learning", "teaching", "students", "school", "behavior", "anxiety", "stress",
-    "development", "strategic", "planning", "business", "market", "firms", "performance",
-    "decision", "information", "systems", "network", "quality", "evaluation", "assessment",
-    "(p<0.05)", "95%", "CI,", "n=120;", "mRNA", "DNA", "IL-6", "TNF-alpha", "in vitro", "in vivo",
+    "the",       "of",          "and",         "in",         "to",          "a",
+    "with",      "for",         "was",         "were",       "patients",    "study",
+    "results",   "cells",       "treatment",   "analysis",   "clinical",    "expression",
+    "protein",   "cancer",      "risk",        "associated", "increased",   "effect",
+    "data",      "significant", "group",       "levels",     "disease",     "using",
+    "response",  "model",       "methods",     "between",    "human",       "after",
+    "during",    "gene",        "factor",      "activity",   "therapy",     "compared",
+    "higher",    "years",       "control",     "role",       "receptor",    "function",
+    "growth",    "tissue",      "mice",        "children",   "women",       "health",
+    "care",      "blood",       "brain",       "heart",      "liver",       "kidney",
+    "chronic",   "acute",       "infection",   "immune",     "molecular",   "genetic",
+    "mechanism", "outcome",     "survival",    "mortality",  "incidence",   "prevalence",
+    "cohort",    "randomized",  "trial",       "evidence",   "review",      "management",
+    "education", "learning",    "teaching",    "students",   "school",      "behavior",
+    "anxiety",   "stress",      "development", "strategic",  "planning",    "business",
+    "market",    "firms",       "performance", "decision",   "information", "systems",
+    "network",   "quality",     "evaluation",  "assessment", "(p<0.05)",    "95%",
+    "CI,",       "n=120;",      "mRNA",        "DNA",        "IL-6",        "TNF-alpha",
+    "in vitro",  "in vivo",
 };
 constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
-constexpr const char* kSurnames[] = {"Smith", "Jones", "Mueller", "Garcia", "Wang", "Kim",
-                                     "Nguyen", "Rossi", "Kowalski", "Andersen", "Okafor",
-                                     "Tanaka", "Silva", "Dubois", "Ivanova", "Cohen"};
-constexpr const char* kTerms[] = {"Humans", "Female", "Male", "Adult", "Middle Aged", "Aged",
-                                  "Risk Factors", "Prognosis", "Treatment Outcome",
-                                  "Cohort Studies", "Retrospective Studies", "Mice",
-                                  "Signal Transduction", "Case studies", "Strategic planning",
-                                  "Teaching Methods", "Elementary Education", "Anxiety"};
-constexpr const char* kJournals[] = {"J Clin Invest", "Nature Medicine", "Journal of Business",
-                                     "Psychological Review", "Educational Research",
-                                     "Am J Epidemiol", "BMC Bioinformatics", "Lancet"};
+constexpr const char* kSurnames[] = {"Smith",  "Jones",  "Mueller",  "Garcia",   "Wang",   "Kim",
+                                     "Nguyen", "Rossi",  "Kowalski", "Andersen", "Okafor", "Tanaka",
+                                     "Silva",  "Dubois", "Ivanova",  "Cohen"};
+constexpr const char* kTerms[] = {"Humans",
+                                  "Female",
+                                  "Male",
+                                  "Adult",
+                                  "Middle Aged",
+                                  "Aged",
+                                  "Risk Factors",
+                                  "Prognosis",
+                                  "Treatment Outcome",
+                                  "Cohort Studies",
+                                  "Retrospective Studies",
+                                  "Mice",
+                                  "Signal Transduction",
+                                  "Case studies",
+                                  "Strategic planning",
+                                  "Teaching Methods",
+                                  "Elementary Education",
+                                  "Anxiety"};
+constexpr const char* kJournals[] = {
+    "J Clin Invest",        "Nature Medicine", "Journal of Business", "Psychological Review",
+    "Educational Research", "Am J Epidemiol",  "BMC Bioinformatics",  "Lancet"};
 
 class Random {
  public:
@@ -61,11 +80,23 @@ class Random {
 
 // One UTF-8 character in each surname: letters of code page 437, of the replacement table and
 // of decompositions.
-constexpr const char* kUtf8Surnames[] = {
-    "Sm\xC3\xADth", "J\xC3\xB6nes", "M\xC3\xBCller", ("Garc\xC3\xAD" "a"), "W\xC4\x81ng",
-    "K\xC3\xAEm", "Nguy\xE1\xBB\x85n", "R\xC3\xB6ssi", "Kowa\xC5\x82ski",
-    "\xC3\x98rsted", "Okaf\xE1\xBB\x8Dr", "Tanak\xC4\x81", "Silv\xC3\xA3", "Dub\xC3\xB6is",
-    "Ivanov\xC3\xA1", "Coh\xC3\xA9n"};
+constexpr const char* kUtf8Surnames[] = {"Sm\xC3\xADth",
+                                         "J\xC3\xB6nes",
+                                         "M\xC3\xBCller",
+                                         ("Garc\xC3\xAD"
+                                          "a"),
+                                         "W\xC4\x81ng",
+                                         "K\xC3\xAEm",
+                                         "Nguy\xE1\xBB\x85n",
+                                         "R\xC3\xB6ssi",
+                                         "Kowa\xC5\x82ski",
+                                         "\xC3\x98rsted",
+                                         "Okaf\xE1\xBB\x8Dr",
+                                         "Tanak\xC4\x81",
+                                         "Silv\xC3\xA3",
+                                         "Dub\xC3\xB6is",
+                                         "Ivanov\xC3\xA1",
+                                         "Coh\xC3\xA9n"};
 
 bool g_utf8 = false;  // the utf8 variants
 
@@ -80,7 +111,8 @@ class Writer {
     if (buffer_.size() > (1 << 20)) Flush();
   }
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
       std::perror("gen_download: write");
       std::exit(1);
     }
@@ -219,7 +251,8 @@ void AbiInform(Writer& out, Random& random) {
   out.Line(buffer);
   out.Line("Terms:    " + Terms(random, 2 + static_cast<int>(random.Below(4))));
   out.Line("Abstract: " + Sentence(random, 9));
-  for (int i = 0; i < 5; ++i) out.Line("  " + Sentence(random, 9 + static_cast<int>(random.Below(3))));
+  for (int i = 0; i < 5; ++i)
+    out.Line("  " + Sentence(random, 9 + static_cast<int>(random.Below(3))));
   out.Line("");
 }
 

@@ -12,19 +12,18 @@
 namespace {
 
 const char* const kWords[] = {
-    "analysis",  "children",   "reading",   "learning",    "clinical",  "patients",
-    "outcomes",  "treatment",  "schools",   "management",  "market",    "network",
-    "library",   "retrieval",  "indexing",  "memory",      "attention", "behaviour",
-    "effects",   "design",     "evaluation", "teachers",   "students",  "survey",
-    "methods",   "community",  "health",    "cognitive",   "trial",     "therapy",
-    "response",  "language",   "model",     "development", "public",    "policy",
-    "economic",  "information", "systems",  "quality",     "training",  "practice",
-    "social",    "family",     "adolescent", "assessment", "data",      "results",
+    "analysis",  "children", "reading",     "learning",   "clinical",  "patients",    "outcomes",
+    "treatment", "schools",  "management",  "market",     "network",   "library",     "retrieval",
+    "indexing",  "memory",   "attention",   "behaviour",  "effects",   "design",      "evaluation",
+    "teachers",  "students", "survey",      "methods",    "community", "health",      "cognitive",
+    "trial",     "therapy",  "response",    "language",   "model",     "development", "public",
+    "policy",    "economic", "information", "systems",    "quality",   "training",    "practice",
+    "social",    "family",   "adolescent",  "assessment", "data",      "results",
 };
-const char* const kSurnames[] = {"Smith",   "Jones",  "Garcia", "Miller", "Nguyen", "Okafor",
-                                 "Larsen",  "Kowalski", "Rossi", "Tanaka", "Schmidt", "Dubois"};
+const char* const kSurnames[] = {"Smith",  "Jones",    "Garcia", "Miller", "Nguyen",  "Okafor",
+                                 "Larsen", "Kowalski", "Rossi",  "Tanaka", "Schmidt", "Dubois"};
 const char* const kJournals[] = {"J Educ Psychol", "Lancet", "Harv Bus Rev", "Libr Q",
-                                 "Child Dev", "BMJ", "J Mark Res", "Psychol Bull"};
+                                 "Child Dev",      "BMJ",    "J Mark Res",   "Psychol Bull"};
 
 std::uint64_t g_state = 0x2545F4914F6CDD1DULL;
 std::uint32_t Next() {
@@ -85,10 +84,10 @@ int main(int argc, char** argv) {
     const int title_lines = 1 + static_cast<int>(Next() % 3);
     const char* title_labels[3] = {"T1: ", "T2: ", "T3: "};
     for (int t = 0; t < title_lines; ++t) Line(rec, title_labels[t], Words(40 + Next() % 30));
-    Line(rec, "PB: ", std::string(Pick(kJournals)) + " " + std::to_string(1980 + Next() % 40) +
-                          ";" + std::to_string(1 + Next() % 90) + "(" +
-                          std::to_string(1 + Next() % 12) + "):" +
-                          std::to_string(1 + Next() % 900));
+    Line(rec, "PB: ",
+         std::string(Pick(kJournals)) + " " + std::to_string(1980 + Next() % 40) + ";" +
+             std::to_string(1 + Next() % 90) + "(" + std::to_string(1 + Next() % 12) +
+             "):" + std::to_string(1 + Next() % 900));
     Line(rec, "CL: ", "AN " + std::to_string(100000 + i));
     Line(rec, "SU: ", "Imported references");
     Line(rec, "DE: ", Words(50).substr(0, 60));

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     const char* p = buffer;
     const char* end = buffer + got;
     while (p < end) {
-      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+      const char* cr =
+          static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
       const char* stop = cr != nullptr ? cr : end;
       std::size_t n = static_cast<std::size_t>(stop - p);
       if (line_length < 255) {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   close(out);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("plain_lines_baseline: lines %llu written %llu seconds %.3f MB/s %.1f\n", lines,
-              written, seconds, seconds > 0 ? static_cast<double>(read_total) / 1e6 / seconds : 0.0);
+              written, seconds,
+              seconds > 0 ? static_cast<double>(read_total) / 1e6 / seconds : 0.0);
   return 0;
 }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         "max_rss_kb %ld\n",
         argv[1], result.line_count, result.records_written,
         static_cast<unsigned long long>(result.characters_changed), seconds,
-                seconds > 0 ? bytes / 1e6 / seconds : 0.0, usage.ru_maxrss);
+        seconds > 0 ? bytes / 1e6 / seconds : 0.0, usage.ru_maxrss);
   } catch (const zelk::RuntimeError& error) {
     std::fprintf(stderr, "%s\n", zelk::RuntimeErrorLine(error).c_str());
     return error.number;

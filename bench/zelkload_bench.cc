@@ -78,17 +78,16 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf(
-        "zelkload_bench: %u records in %.3f s: %.0f records/s, %.1f MB/s, max_rss_kb %ld\n",
-        count, seconds, seconds > 0 ? count / seconds : 0.0,
-        seconds > 0 ? bytes / 1e6 / seconds : 0.0, usage.ru_maxrss);
+    std::printf("zelkload_bench: %u records in %.3f s: %.0f records/s, %.1f MB/s, max_rss_kb %ld\n",
+                count, seconds, seconds > 0 ? count / seconds : 0.0,
+                seconds > 0 ? bytes / 1e6 / seconds : 0.0, usage.ru_maxrss);
   } catch (const zelk::RuntimeError& error) {
     std::fprintf(stderr, "%s\n", zelk::RuntimeErrorLine(error).c_str());
     code = error.number;
   } catch (const zelk::ProgramExit& exit) {
     // A refused record ends the load as it ends zelkload.
-    std::fprintf(stderr, "zelkload_bench: the engine refused a record: %d %s\n",
-                 fb::EngineStatus, fb::StatusText(fb::EngineStatus).c_str());
+    std::fprintf(stderr, "zelkload_bench: the engine refused a record: %d %s\n", fb::EngineStatus,
+                 fb::StatusText(fb::EngineStatus).c_str());
     code = exit.code;
   }
   zelk::RunExitSteps();

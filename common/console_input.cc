@@ -79,7 +79,8 @@ int con_read_code() {
     s.mouse_row = event.row;
     std::int64_t now = s.clock != nullptr ? s.clock->NowMs() : 0;
     bool is_double = s.have_last_press && s.last_press_col == event.col &&
-                     s.last_press_row == event.row && now - s.last_press_ms <= console_internal::kDoubleClickMs;
+                     s.last_press_row == event.row &&
+                     now - s.last_press_ms <= console_internal::kDoubleClickMs;
     if (is_double) {
       // A third press starts a new pair.
       s.have_last_press = false;

@@ -9,15 +9,14 @@ TEST(Cp437CaseTest, UpperCasesLettersAsTheDosUsTable) {
   struct Case {
     std::uint8_t in, out;
   } cases[] = {
-      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {'[', '['},
-      {0x81, 0x9A},  // u umlaut
-      {0x82, 0x90},  // e acute
-      {0x84, 0x8E},  // a umlaut
-      {0x86, 0x8F},  // a ring
-      {0x87, 0x80},  // c cedilla
-      {0x91, 0x92},  // ae
-      {0x94, 0x99},  // o umlaut
-      {0xA4, 0xA5},  // n tilde
+      {'a', 'A'},   {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {'[', '['}, {0x81, 0x9A},  // u umlaut
+      {0x82, 0x90},                                                                // e acute
+      {0x84, 0x8E},                                                                // a umlaut
+      {0x86, 0x8F},                                                                // a ring
+      {0x87, 0x80},                                                                // c cedilla
+      {0x91, 0x92},                                                                // ae
+      {0x94, 0x99},                                                                // o umlaut
+      {0xA4, 0xA5},                                                                // n tilde
       {0x85, 'A'},   // a grave has no capital of its own
       {0xA2, 'O'},   // o acute
       {0xE1, 0xE1},  // sharp s stays

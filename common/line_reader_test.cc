@@ -60,9 +60,11 @@ TEST_F(LineReaderTest, LineEndsTable) {
       {"a\rb\r", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\rb\n\nc\r\n", {"a", "b\n\nc"}},  // a lone LF in a CR file is data
-      {"a\r\n\nb\r\n", {"a", "\nb"}},       // only one LF belongs to the CR
-      {"last", {"last"}},                   // no line end at the end of the file
-      {"a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},  // Ctrl-Z ends the text mid-line
+      {"a\r\n\nb\r\n", {"a", "\nb"}},      // only one LF belongs to the CR
+      {"last", {"last"}},                  // no line end at the end of the file
+      {"a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the text mid-line
       {"a\r\n\x1A\r\nb", {"a"}},
       {"\x1A", {}},
       {"\x80\xE1\xFF\r\n", {"\x80\xE1\xFF"}},
@@ -132,8 +134,12 @@ TEST_F(LineReaderTest, LongLineReadTable) {
       {"abstract text\rnext", true, "abstract text", false},
       {"\r\nnext", true, "", false},  // an empty line is a line
       {"no end", true, "no end", true},
-      {"before\x1A" "after\r\n", true, "before", true},
-      {"\x1A" "after\r\n", false, "", true},
+      {"before\x1A"
+       "after\r\n",
+       true, "before", true},
+      {"\x1A"
+       "after\r\n",
+       false, "", true},
       {"", false, "", true},
   };
   for (const Case& c : cases) {
@@ -199,7 +205,9 @@ TEST_F(LineReaderTest, CtrlZInALaterBufferEndsTheText) {
     input += line + "\r\n";
     expected.push_back(line);
   }
-  input += "cut\x1A" "after\r\nmore\r\n";
+  input +=
+      "cut\x1A"
+      "after\r\nmore\r\n";
   expected.push_back("cut");
   Open(input);
   EXPECT_EQ(AllLines(), expected);
@@ -240,23 +248,49 @@ TEST_F(LineReaderTest, LinuxFilesTableInPieces) {
       {"first line end CR: a lone LF later is data", "a\rb\nc\rd", {"a", "b\nc", "d"}, 0},
       {"CR CR LF in a Unix file", "a\nb\r\r\n", {"a", "b\r"}, 0},
       {"a CR as the last byte of a Unix file", "a\nb\r", {"a", "b\r"}, 0},
-      {"Ctrl-Z in a Unix file", "a\nb\x1A" "c\nd\n", {"a", "b"}, 0},
+      {"Ctrl-Z in a Unix file",
+       "a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"},
+       0},
       {"Ctrl-Z after a CR in a Unix file", "a\nb\r\x1A\n", {"a", "b\r"}, 0},
-      {"byte-order mark dropped", "\xEF\xBB\xBF" "a\nb\n", {"a", "b"}, 0},
-      {"byte-order mark of a DOS file", "\xEF\xBB\xBF" "a\r\nb\r\n", {"a", "b"}, 0},
+      {"byte-order mark dropped",
+       "\xEF\xBB\xBF"
+       "a\nb\n",
+       {"a", "b"},
+       0},
+      {"byte-order mark of a DOS file",
+       "\xEF\xBB\xBF"
+       "a\r\nb\r\n",
+       {"a", "b"},
+       0},
       {"only a byte-order mark", "\xEF\xBB\xBF", {}, 0},
-      {"half a byte-order mark is text", "\xEF\xBB" "a\n", {"\xEF\xBB" "a"}, 0},
-      {"UTF-8 in a Unix file", "Pe\xC3\xB1" "alver\nAl\xE2\x80\x94" "B\n",
-       {"Pe\xA4" "alver", "Al--B"}, 1},
+      {"half a byte-order mark is text",
+       "\xEF\xBB"
+       "a\n",
+       {"\xEF\xBB"
+        "a"},
+       0},
+      {"UTF-8 in a Unix file",
+       "Pe\xC3\xB1"
+       "alver\nAl\xE2\x80\x94"
+       "B\n",
+       {"Pe\xA4"
+        "alver",
+        "Al--B"},
+       1},
       {"UTF-8 in a DOS file", "Kami\xC5\x84ska\r\n", {"Kaminska"}, 1},
       {"a 300-byte UTF-8 line", e150 + "\n", {std::string(150, '\x82')}, 0},
       {"400 bytes of UTF-8 are 200 characters", e200 + "x\n", {std::string(200, '\x82') + "x"}, 0},
-      {"a broken line stays bytes, cut at 255", e200 + "\xC3\n" + "ok\n",
-       {e200.substr(0, 255), "ok"}, 0},
+      {"a broken line stays bytes, cut at 255",
+       e200 + "\xC3\n" + "ok\n",
+       {e200.substr(0, 255), "ok"},
+       0},
       {"PC text stays", "M\x81ller\n", {"M\x81ller"}, 0},
       {"the cut counts only what is kept",
        std::string(254, 'a') + "\xC3\xB8\xC3\xB8\xC3\xB8\n",
-       {std::string(254, 'a') + "o"}, 1},
+       {std::string(254, 'a') + "o"},
+       1},
   };
   for (std::size_t piece : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 32u}) {
     for (const Case& c : cases) {
@@ -306,7 +340,9 @@ TEST_F(LineReaderTest, RestartDecidesAgainForTheNextFile) {
   reader.ReadLine(line);
   EXPECT_EQ(line.str(), "b\rc");
   file_.Close();
-  Open("\xEF\xBB\xBF" "a\rb\nc\r");
+  Open(
+      "\xEF\xBB\xBF"
+      "a\rb\nc\r");
   reader.Restart();
   reader.ReadLine(line);
   EXPECT_EQ(line.str(), "a");

@@ -31,14 +31,16 @@ class NotingTerminal : public platform::FakeTerminal {
   }
 };
 
-RunResult RunBody(const std::function<void(platform::FakeTerminal&)>& body, bool note_restore = false) {
+RunResult RunBody(const std::function<void(platform::FakeTerminal&)>& body,
+                  bool note_restore = false) {
   ClearBreakRequest();
   NotingTerminal term;
   platform::FakeClock clock;
   con_screen() = platform::Screen{};
   std::FILE* out = std::tmpfile();
   if (note_restore) term.out = out;
-  int code = RunProgramOn(term, clock, [&] { body(term); }, out);
+  int code = RunProgramOn(
+      term, clock, [&] { body(term); }, out);
   std::string printed;
   std::rewind(out);
   char buffer[4096];
@@ -70,8 +72,12 @@ TEST(ProgramMainTest, WaysOut) {
     const char* printed;
   };
   const Case cases[] = {
-      {"ProgramExit", [](platform::FakeTerminal&) { con_write("bye"); throw ProgramExit{7}; }, 7,
-       "bye\n"},
+      {"ProgramExit",
+       [](platform::FakeTerminal&) {
+         con_write("bye");
+         throw ProgramExit{7};
+       },
+       7, "bye\n"},
       {"RuntimeError: report after the screen",
        [](platform::FakeTerminal&) {
          con_write("reading");

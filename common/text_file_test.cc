@@ -32,10 +32,10 @@ void Spit(const std::string& path, const std::string& bytes) {
 }
 
 // Fault injection state for the replaced calls below.
-int fail_errno = 0;          // errno of the injected failure
-int calls_before_fail = 0;   // calls that succeed before the failure
-int eintr_left = 0;          // EINTR failures to give before passing the call on
-std::size_t short_write = 0; // when > 0, each write puts at most this many bytes
+int fail_errno = 0;           // errno of the injected failure
+int calls_before_fail = 0;    // calls that succeed before the failure
+int eintr_left = 0;           // EINTR failures to give before passing the call on
+std::size_t short_write = 0;  // when > 0, each write puts at most this many bytes
 
 ssize_t FaultyRead(int fd, void* buffer, std::size_t count) {
   if (eintr_left > 0) {

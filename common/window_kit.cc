@@ -33,7 +33,7 @@ struct WindowEntry {
 
 struct WindowStack {
   std::array<WindowEntry, kMaxWindows + 1> entries;
-  int count = 0;     // windows above entry 0
+  int count = 0;  // windows above entry 0
   // Opens refused (stack full, or no cells) while `count` windows were open, per level: the
   // closes that belong to them do nothing, and come before the close of the window below.
   std::array<int, kMaxWindows + 1> refused{};
@@ -153,8 +153,8 @@ void win_init() {
 }
 
 void win_open(int top, int left, int height, int width, std::uint8_t text_attr,
-              std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
-              int shadow_kind, int explode) {
+              std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr, int shadow_kind,
+              int explode) {
   if (g_windows.count >= kMaxWindows || height < 1 || width < 1) {
     ++g_windows.refused[g_windows.count];
     return;
@@ -207,10 +207,20 @@ void win_title(int position, std::uint8_t attr, std::string_view text) {
   int row = position <= 3 ? w.top : w.top + w.height - 1;
   int col;
   switch (position) {
-    case 1: case 4: col = w.left + 2; break;
-    case 2: case 5: col = w.left + w.width / 2 - length / 2; break;
-    case 3: case 6: col = w.left + w.width - 3 - length + 1; break;
-    default: return;
+    case 1:
+    case 4:
+      col = w.left + 2;
+      break;
+    case 2:
+    case 5:
+      col = w.left + w.width / 2 - length / 2;
+      break;
+    case 3:
+    case 6:
+      col = w.left + w.width - 3 - length + 1;
+      break;
+    default:
+      return;
   }
   con_write_at(text, row, col, attr);
 }

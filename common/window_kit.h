@@ -11,8 +11,8 @@ namespace zelk {
 
 void win_init();
 void win_open(int top, int left, int height, int width, std::uint8_t text_attr,
-              std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
-              int shadow_kind, int explode);
+              std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr, int shadow_kind,
+              int explode);
 void win_title(int position, std::uint8_t attr, std::string_view text);
 void win_write(int row, int col, std::string_view text);
 void win_write_centred(int row, std::string_view text);

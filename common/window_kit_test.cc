@@ -35,11 +35,21 @@ std::string Attrs(int top, int left, int height, int width) {
     if (row > top) out.push_back('\n');
     for (int col = left; col < left + width; ++col) {
       switch (con_screen().Get(col, row).attr) {
-        case kBack: out.push_back('.'); break;
-        case kText: out.push_back('t'); break;
-        case kFrame: out.push_back('f'); break;
-        case kShadow: out.push_back('s'); break;
-        default: out.push_back('?'); break;
+        case kBack:
+          out.push_back('.');
+          break;
+        case kText:
+          out.push_back('t');
+          break;
+        case kFrame:
+          out.push_back('f');
+          break;
+        case kShadow:
+          out.push_back('s');
+          break;
+        default:
+          out.push_back('?');
+          break;
       }
     }
   }
@@ -223,9 +233,9 @@ TEST(WindowKitTest, EveryShadowKindItsSideAndCharacter) {
     std::uint8_t right_ch, left_ch;  // the shadow character on that side, or '.'
   };
   const KindCase cases[] = {
-      {0, '.', '.'},    {1, '.', '.'},    {2, '.', '.'},    {3, '.', 0xDB},   {4, 0xDB, '.'},
-      {5, '.', 0xB0},   {6, 0xB0, '.'},   {7, '.', 0xB1},   {8, 0xB1, '.'},   {9, '.', 0xB2},
-      {10, 0xB2, '.'},  {11, '.', '.'},   {12, '.', '.'},
+      {0, '.', '.'},   {1, '.', '.'},  {2, '.', '.'},  {3, '.', 0xDB}, {4, 0xDB, '.'},
+      {5, '.', 0xB0},  {6, 0xB0, '.'}, {7, '.', 0xB1}, {8, 0xB1, '.'}, {9, '.', 0xB2},
+      {10, 0xB2, '.'}, {11, '.', '.'}, {12, '.', '.'},
   };
   for (const KindCase& c : cases) {
     ConsoleTestScope scope;
@@ -351,8 +361,9 @@ TEST(WindowKitTest, CloseRestoresCellsAreaAttributeAndCursor) {
   ConsoleTestScope scope;
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      con_screen().Put(col, row, Cell{static_cast<std::uint8_t>('A' + (row + col) % 26),
-                                      static_cast<std::uint8_t>(row)});
+      con_screen().Put(
+          col, row,
+          Cell{static_cast<std::uint8_t>('A' + (row + col) % 26), static_cast<std::uint8_t>(row)});
     }
   }
   const platform::Screen before = con_screen();
@@ -413,9 +424,9 @@ TEST(WindowKitTest, RefusedOpenPairsWithItsOwnClose) {
   ConsoleTestScope scope;
   FillBackground();
   const platform::Screen before = con_screen();
-  win_open(2, 2, 5, 10, kText, kFrame, 1, kShadow, 0, 0);   // A
+  win_open(2, 2, 5, 10, kText, kFrame, 1, kShadow, 0, 0);  // A
   const platform::Screen with_a = con_screen();
-  win_open(3, 3, 0, 10, kText, kFrame, 1, kShadow, 0, 0);   // refused
+  win_open(3, 3, 0, 10, kText, kFrame, 1, kShadow, 0, 0);    // refused
   win_open(10, 30, 5, 10, kText, kFrame, 2, kShadow, 0, 0);  // B
   EXPECT_EQ(win_count(), 2);
   win_close();  // B

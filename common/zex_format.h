@@ -35,10 +35,22 @@ struct FieldInfo {
 
 // In the order in which the converter writes them within a record.
 constexpr std::array<FieldInfo, kFieldCount> kFields = {{
-    {kA1, "A1: ", 70}, {kA2, "A2: ", 70}, {kT1, "T1: ", 70}, {kT2, "T2: ", 70},
-    {kT3, "T3: ", 70}, {kPB, "PB: ", 70}, {kP2, "P2: ", 70}, {kCL, "CL: ", 40},
-    {kSU, "SU: ", 30}, {kDE, "DE: ", 60}, {kN1, "N1: ", 70}, {kN2, "N2: ", 70},
-    {kN3, "N3: ", 70}, {kN4, "N4: ", 70}, {kN5, "N5: ", 70}, {kN6, "N6: ", 70},
+    {kA1, "A1: ", 70},
+    {kA2, "A2: ", 70},
+    {kT1, "T1: ", 70},
+    {kT2, "T2: ", 70},
+    {kT3, "T3: ", 70},
+    {kPB, "PB: ", 70},
+    {kP2, "P2: ", 70},
+    {kCL, "CL: ", 40},
+    {kSU, "SU: ", 30},
+    {kDE, "DE: ", 60},
+    {kN1, "N1: ", 70},
+    {kN2, "N2: ", 70},
+    {kN3, "N3: ", 70},
+    {kN4, "N4: ", 70},
+    {kN5, "N5: ", 70},
+    {kN6, "N6: ", 70},
 }};
 
 constexpr const FieldInfo& Info(Field f) { return kFields[static_cast<std::size_t>(f)]; }

@@ -22,19 +22,20 @@ TEST(AbiInformReaderTest, AWholeRecordAndTheFiveAbstractLines) {
        "  second line  of it", "  third line", "", "Authors:  Next, A.", "Title:    Next title",
        "Journal:  Next journal"},
       "", &result);
-  EXPECT_EQ(zex, (Lines{"**", "A1: Smith, John Paul; Doe, Jane",
-                        "T1: Strategic planning for small firms", "PB: Next journal",
-                        "DE: Strategic-planning Case-studies",
-                        "N1: The first line of the abstract", "N2: second line of it",
-                        "N3: third line", "N5: thors: Next, A.", "N6: tle: Next title", "**"}));
+  EXPECT_EQ(
+      zex, (Lines{"**", "A1: Smith, John Paul; Doe, Jane", "T1: Strategic planning for small firms",
+                  "PB: Next journal", "DE: Strategic-planning Case-studies",
+                  "N1: The first line of the abstract", "N2: second line of it", "N3: third line",
+                  "N5: thors: Next, A.", "N6: tle: Next title", "**"}));
   EXPECT_EQ(result.line_count, 6);
   EXPECT_EQ(result.records_written, 1u);
 }
 
 TEST(AbiInformReaderTest, JournalReplacements) {
-  EXPECT_EQ(Convert("ABI-INFORM",
-                    {"Journal:  Journal of Business  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45-67"}),
-            (Lines{"**", "PB: Journal of Business  v12n3 Spring 1991 p. 45-67", "**"}));
+  EXPECT_EQ(
+      Convert("ABI-INFORM",
+              {"Journal:  Journal of Business  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45-67"}),
+      (Lines{"**", "PB: Journal of Business  v12n3 Spring 1991 p. 45-67", "**"}));
 }
 
 TEST(AbiInformReaderTest, AnAbstractCutShortByTheEndIsStillWrapped) {

@@ -110,8 +110,8 @@ TEST_F(BatchConversionTest, WritesTheBytesOfTheScreensConversion) {
 TEST_F(BatchConversionTest, ReplacedZexKeepsItsMode) {
   Put("in.txt", kMedline);
   Put("OUT.ZEX", "old contents");
-  fs::permissions(dir_ + "/OUT.ZEX", fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+  fs::permissions(dir_ + "/OUT.ZEX",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   NoProgress none;
   RunBatchConversion(state_, Job(), none);
   EXPECT_EQ(Get("OUT.ZEX"), ConvertBytes(kMedline, "MEDLINE", ""));

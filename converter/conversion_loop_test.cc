@@ -23,7 +23,9 @@ using testing::Lines;
 using testing::SplitZex;
 
 TEST(ConversionLoopTest, EmptyInputGivesTheSingleSeparator) {
-  for (const char* input : {"", "\x1A", "\x1A" "AU  - Smith J\r\n"}) {
+  for (const char* input : {"", "\x1A",
+                            "\x1A"
+                            "AU  - Smith J\r\n"}) {
     ConversionResult result{-1, 99};
     EXPECT_EQ(ConvertToLines("MEDLINE", input, "", &result), Lines{"**"});
     EXPECT_EQ(result.line_count, 0);
@@ -50,8 +52,8 @@ TEST(ConversionLoopTest, ShortLinesEndRecordsOnlyWithMainText) {
 
   // A record holding only A2 is not ended by a short line; the next lines add to it.
   ConversionResult result{};
-  zex = Convert("ABI-INFORM",
-                {"Authors:  " + std::string(70, 'a'), "", "Title:    Second"}, "", &result);
+  zex = Convert("ABI-INFORM", {"Authors:  " + std::string(70, 'a'), "", "Title:    Second"}, "",
+                &result);
   EXPECT_EQ(zex, (Lines{"**", "A2: " + std::string(70, 'a'), "T1: Second", "**"}));
   EXPECT_EQ(result.records_written, 1u);
   EXPECT_EQ(result.line_count, 3);
@@ -64,8 +66,8 @@ TEST(ConversionLoopTest, ARecordWithoutMainTextIsNotWrittenAtTheEnd) {
 
 TEST(ConversionLoopTest, CtrlZEndsTheConversion) {
   ConversionResult result{};
-  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith J\r\nTI  - Cut\x1AHERE\r\nSO  - lost\r\n",
-                             "", &result);
+  Lines zex = ConvertToLines("MEDLINE", "AU  - Smith J\r\nTI  - Cut\x1AHERE\r\nSO  - lost\r\n", "",
+                             &result);
   EXPECT_EQ(zex, (Lines{"**", "A1: Smith J", "T1: Cut", "**"}));
   EXPECT_EQ(result.line_count, 2);
 }
@@ -89,11 +91,11 @@ TEST(ConversionLoopTest, ALongLineCountsOnceAndIsCutAt255) {
 
 TEST(ConversionLoopTest, LinesTakenByAReaderAreNotCounted) {
   ConversionResult result{};
-  Lines zex = Convert("PSYCHINFO",
-                      {"AU: Smith, J.", "TI: Title one.", "PY: 1990", "AB: The abstract text.",
-                       "DE: Things; Stuff", "", "AU: Doe, K.", "TI: Title two.", "DE: More",
-                       "JN: Short"},
-                      "", &result);
+  Lines zex =
+      Convert("PSYCHINFO",
+              {"AU: Smith, J.", "TI: Title one.", "PY: 1990", "AB: The abstract text.",
+               "DE: Things; Stuff", "", "AU: Doe, K.", "TI: Title two.", "DE: More", "JN: Short"},
+              "", &result);
   EXPECT_EQ(result.line_count, 9);
   EXPECT_EQ(result.records_written, 2u);
   EXPECT_EQ(zex, (Lines{"**", "A1: Smith, J.", "T1: Title one.", "DE: Things Stuff",
@@ -242,7 +244,9 @@ namespace {
 TEST(ConversionLoopTest, ReadsOfAnySizeConvertAlike) {
   std::string input = testing::Dos({"TI  - " + std::string(120, 'x') + " end", "      cont",
                                     "AU  - Smith J", "", "AU  - Doe K", "SO  - J 1990."});
-  input += "PY: 1991\r\nAB: long line " + std::string(1500, 'a') + "\r\nAuthors:  tail\x1A" "x";
+  input += "PY: 1991\r\nAB: long line " + std::string(1500, 'a') +
+           "\r\nAuthors:  tail\x1A"
+           "x";
   for (const char* type : {"MEDLINE", "ERIC", "PSYCHINFO", "ABI-INFORM"}) {
     ConversionResult whole{};
     std::string expected = ConvertBytes(input, type, "", &whole);
@@ -268,13 +272,21 @@ TEST(ReadersTest, AuthorTargetIsChosenByTheWholeLineLength) {
     std::string first, second;
     Lines zex;
   } cases[] = {
-      {"ERIC", "AU: " + std::string(49, 'x'), "AU: " + std::string(18, 'y'),
+      {"ERIC",
+       "AU: " + std::string(49, 'x'),
+       "AU: " + std::string(18, 'y'),
        {"**", "A1: " + std::string(49, 'x'), "A2: " + std::string(18, 'y'), "**"}},
-      {"PSYCHINFO", "AU: " + std::string(49, 'x'), "AU: " + std::string(18, 'y'),
+      {"PSYCHINFO",
+       "AU: " + std::string(49, 'x'),
+       "AU: " + std::string(18, 'y'),
        {"**", "A1: " + std::string(49, 'x'), "A2: " + std::string(18, 'y'), "**"}},
-      {"MEDLINE", "AU  - " + std::string(50, 'x'), "AU  - " + std::string(19, 'y'),
+      {"MEDLINE",
+       "AU  - " + std::string(50, 'x'),
+       "AU  - " + std::string(19, 'y'),
        {"**", "A1: " + std::string(50, 'x'), "A2: " + std::string(19, 'y'), "**"}},
-      {"ABI-INFORM", "Authors:  " + std::string(50, 'x'), "Authors:  " + std::string(15, 'y'),
+      {"ABI-INFORM",
+       "Authors:  " + std::string(50, 'x'),
+       "Authors:  " + std::string(15, 'y'),
        {"**", "A1: " + std::string(50, 'x'), "A2: " + std::string(15, 'y'), "**"}},
   };
   for (const Case& c : cases) {

@@ -40,22 +40,21 @@ TEST(EricReaderTest, JournalWithoutSemicolonKeepsItsCase) {
 TEST(EricReaderTest, DescriptorsLoseSemicolonsAndStarsAndKeepSixty) {
   Lines zex = Convert("ERIC", {"DE: *Elementary Education; *Teaching Methods; Reading "
                                "Instruction; Classroom Techniques"});
-  EXPECT_EQ(zex, (Lines{"**", "DE: Elementary Education Teaching Methods Reading Instruction",
-                        "**"}));
+  EXPECT_EQ(zex,
+            (Lines{"**", "DE: Elementary Education Teaching Methods Reading Instruction", "**"}));
 }
 
 TEST(EricReaderTest, TheLineAfterIsTakesTheNotes) {
   std::string abstract;
   for (int i = 0; i < 60; ++i) abstract += "abcdefghi ";  // 600 bytes
   ConversionResult result{};
-  Lines zex = Convert("ERIC", {"TI: T1 text", "IS: RIEJAN91", "AB: " + abstract, "AU: Later"},
-                      "", &result);
+  Lines zex =
+      Convert("ERIC", {"TI: T1 text", "IS: RIEJAN91", "AB: " + abstract, "AU: Later"}, "", &result);
   EXPECT_EQ(result.line_count, 3);  // the abstract line is not counted
   std::string seven;
   for (int i = 0; i < 7; ++i) seven += (i ? " " : "") + std::string("abcdefghi");
   EXPECT_EQ(zex, (Lines{"**", "A1: Later", "T1: T1 text", "N1: " + seven, "N2: " + seven,
-                        "N3: " + seven, "N4: " + seven, "N5: " + seven, "N6: " + seven,
-                        "**"}));
+                        "N3: " + seven, "N4: " + seven, "N5: " + seven, "N6: " + seven, "**"}));
 }
 
 TEST(EricReaderTest, IsAsTheLastLineAddsNoNotes) {
@@ -65,12 +64,16 @@ TEST(EricReaderTest, IsAsTheLastLineAddsNoNotes) {
 TEST(EricReaderTest, CtrlZEndsTheAbstractLineAndTheInput) {
   using testing::ConvertToLines;
   ConversionResult result{};
-  EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\nAB: short abstract\x1A" "AU: lost\r\n",
+  EXPECT_EQ(ConvertToLines("ERIC",
+                           "TI: Title\r\nIS: RIE\r\nAB: short abstract\x1A"
+                           "AU: lost\r\n",
                            "", &result),
             (Lines{"**", "T1: Title", "N1: short abstract", "**"}));
   EXPECT_EQ(result.line_count, 2);
   // A Ctrl-Z right after the "IS:" line: the input is at its end, no notes.
-  EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\n\x1A" "AB: lost\r\n"),
+  EXPECT_EQ(ConvertToLines("ERIC",
+                           "TI: Title\r\nIS: RIE\r\n\x1A"
+                           "AB: lost\r\n"),
             (Lines{"**", "T1: Title", "**"}));
   // An abstract line without a line end at the end of the file is still read.
   EXPECT_EQ(ConvertToLines("ERIC", "TI: Title\r\nIS: RIE\r\nAB: last words"),
@@ -79,8 +82,7 @@ TEST(EricReaderTest, CtrlZEndsTheAbstractLineAndTheInput) {
 
 TEST(EricReaderTest, LabelPrecedenceFollowsTheTable) {
   // "AU:" is tested before "TI:", wherever they stand in the line.
-  EXPECT_EQ(Convert("ERIC", {"TI: About AU: things"}),
-            (Lines{"**", "A1: About AU: things", "**"}));
+  EXPECT_EQ(Convert("ERIC", {"TI: About AU: things"}), (Lines{"**", "A1: About AU: things", "**"}));
   // After the classification, "DE:" is tested before "IS:".
   EXPECT_EQ(Convert("ERIC", {"AN: IS: x DE: y", "AB: not an abstract"}),
             (Lines{"**", "CL: IS: x DE: y", "DE: x DE: y", "**"}));

@@ -1,8 +1,8 @@
 #include "converter/final_report.h"
 
 #include "common/console.h"
-#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
+#include "common/utf8_to_cp437.h"
 
 namespace zelk::converter {
 namespace {

@@ -108,8 +108,8 @@ TEST(FinalReportTest, ChangedCharactersRowOnlyWhenThereAreAny) {
 }
 
 TEST(FinalReportTest, NamesAsTypedAndUtf8NamesInThePcSet) {
-  FinalReportFacts facts{"MEDLINE", 1, "", "/home/me/M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.txt",
-                         "M\xC3\xBCller.ZEX", 0};
+  FinalReportFacts facts{
+      "MEDLINE", 1, "", "/home/me/M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.txt", "M\xC3\xBCller.ZEX", 0};
   std::vector<std::string> lines = FinalReportLines(facts);
   EXPECT_EQ(lines[10], "                   Original file: /home/me/M\x81ller \xA4 ?.txt");
   EXPECT_EQ(lines[11], "            New ZELK import file: M\x81ller.ZEX");
@@ -123,8 +123,7 @@ TEST(FinalReportTest, ShowFinalReportWritesTheCountRow) {
   state.OutputFileName = "PubMed.ZEX";
   ConversionResult result{20, 2, 7};
   EXPECT_THROW(ShowFinalReport(state, result), ProgramExit);
-  EXPECT_EQ(scope.Row(11).substr(0, 55),
-            "                   Original file: /data/PubMed-set.nbib");
+  EXPECT_EQ(scope.Row(11).substr(0, 55), "                   Original file: /data/PubMed-set.nbib");
   EXPECT_EQ(scope.Row(12).substr(0, 44), "            New ZELK import file: PubMed.ZEX");
   EXPECT_EQ(scope.Row(14).substr(0, 39), "Characters changed to fit the PC set: 7");
   EXPECT_EQ(scope.Row(17).substr(0, 20), "Contents of ZEX file");

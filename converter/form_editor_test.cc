@@ -47,14 +47,36 @@ TEST(FormEditorTest, EditingOneField) {
       {"typing overwrites", 8, 1, 'L', "ABCDEFGH", {'x', 'y', kEnter}, "xyCDEFGH"},
       {"abc, Home, Del", 8, 3, 'L', "", {'a', 'b', 'c', kHome, kDel, kEnter}, "bc"},
       {"insert at cell 1 of a full field", 8, 1, 'L', "ABCDEFGH", {kIns, 'x', kEnter}, "xABCDEFG"},
-      {"the pushed-out character comes back on delete", 8, 1, 'L', "ABCDEFGH",
-       {kIns, 'x', kHome, kDel, kEnter}, "ABCDEFGH"},
+      {"the pushed-out character comes back on delete",
+       8,
+       1,
+       'L',
+       "ABCDEFGH",
+       {kIns, 'x', kHome, kDel, kEnter},
+       "ABCDEFGH"},
       {"insert in the middle", 8, 3, 'L', "", {'a', 'c', kLeft, kIns, 'b', kEnter}, "abc"},
       {"insert toggles off again", 8, 1, 'L', "abcd", {kIns, kIns, 'X', kEnter}, "Xbcd"},
-      {"End in a full field refuses typing", 8, 1, 'L', "ABCDEFGH", {kEnd, 'z', kEnter}, "ABCDEFGH"},
+      {"End in a full field refuses typing",
+       8,
+       1,
+       'L',
+       "ABCDEFGH",
+       {kEnd, 'z', kEnter},
+       "ABCDEFGH"},
       {"End then type appends", 8, 3, 'L', "", {'a', 'b', kHome, kEnd, 'c', kEnter}, "abc"},
-      {"typing stops at the last cell", 4, 3, 'L', "", {'a', 'b', 'c', 'd', 'e', 'f', kEnter}, "abcd"},
-      {"Right stops at the last cell", 4, 1, 'L', "", {kRight, kRight, kRight, kRight, kRight, 'z', kEnter},
+      {"typing stops at the last cell",
+       4,
+       3,
+       'L',
+       "",
+       {'a', 'b', 'c', 'd', 'e', 'f', kEnter},
+       "abcd"},
+      {"Right stops at the last cell",
+       4,
+       1,
+       'L',
+       "",
+       {kRight, kRight, kRight, kRight, kRight, 'z', kEnter},
        "   z"},
       {"backspace", 8, 3, 'L', "", {'a', 'b', 'c', kBs, kEnter}, "ab"},
       {"backspace in the middle", 8, 3, 'L', "", {'a', 'b', 'c', kLeft, kBs, kEnter}, "ac"},
@@ -63,12 +85,22 @@ TEST(FormEditorTest, EditingOneField) {
       {"Del brings back text behind the field", 4, 1, 'L', "abcdef", {kDel, kEnter}, "bcdef "},
       {"class U makes capitals", 8, 3, 'U', "", {'a', 'b', 'c', '1', 0x82, kEnter}, "ABC1\x82"},
       {"class L keeps case", 8, 3, 'L', "", {'a', 'B', kEnter}, "aB"},
-      {"class N takes digits and the point", 8, 3, 'N', "", {'1', 'a', '.', '-', '5', ' ', 'E', kEnter},
+      {"class N takes digits and the point",
+       8,
+       3,
+       'N',
+       "",
+       {'1', 'a', '.', '-', '5', ' ', 'E', kEnter},
        "1.5"},
       {"another class takes nothing", 8, 3, 'X', "", {'a', '1', kEnter}, ""},
       {"control keys ignored", 8, 3, 'L', "", {'a', 1, 9, 26, 'b', kEnter}, "ab"},
       {"PgDn finishes", 8, 3, 'L', "", {'q', kPgDn}, "q"},
-      {"Up, Down, PgUp edit the only field again", 8, 3, 'L', "", {'a', kUp, 'b', kDown, 'c', kPgUp, kEnter},
+      {"Up, Down, PgUp edit the only field again",
+       8,
+       3,
+       'L',
+       "",
+       {'a', kUp, 'b', kDown, 'c', kPgUp, kEnter},
        "c"},
   };
   for (const EditCase& c : cases) {
@@ -174,18 +206,18 @@ TEST(FormEditorTest, CursorCellAndShapeAfterEachKey) {
   };
   using platform::CursorShape;
   const Step steps[] = {
-      {kIns, 10, CursorShape::kBlock},    // P 1
-      {'x', 11, CursorShape::kBlock},     // xabc, P 2
-      {kIns, 11, CursorShape::kNormal},   //
-      {kEnd, 14, CursorShape::kNormal},   // R 4: P 5
-      {kRight, 14, CursorShape::kNormal}, // P is the last cell already
-      {kLeft, 13, CursorShape::kNormal},  //
-      {kBs, 12, CursorShape::kNormal},    // cell 3 goes: xac, P 3
-      {kHome, 10, CursorShape::kNormal},  //
-      {kLeft, 10, CursorShape::kNormal},  // P 1 stays
-      {kBs, 10, CursorShape::kNormal},    // nothing before cell 1
-      {kDel, 10, CursorShape::kNormal},   // ac and a fill cell, P 1
-      {'q', 11, CursorShape::kNormal},    //
+      {kIns, 10, CursorShape::kBlock},     // P 1
+      {'x', 11, CursorShape::kBlock},      // xabc, P 2
+      {kIns, 11, CursorShape::kNormal},    //
+      {kEnd, 14, CursorShape::kNormal},    // R 4: P 5
+      {kRight, 14, CursorShape::kNormal},  // P is the last cell already
+      {kLeft, 13, CursorShape::kNormal},   //
+      {kBs, 12, CursorShape::kNormal},     // cell 3 goes: xac, P 3
+      {kHome, 10, CursorShape::kNormal},   //
+      {kLeft, 10, CursorShape::kNormal},   // P 1 stays
+      {kBs, 10, CursorShape::kNormal},     // nothing before cell 1
+      {kDel, 10, CursorShape::kNormal},    // ac and a fill cell, P 1
+      {'q', 11, CursorShape::kNormal},     //
   };
   const int count = static_cast<int>(std::size(steps));
   for (int n = 1; n <= count; ++n) {
@@ -231,7 +263,7 @@ TEST(FormEditorTest, CursorBehindAFullFieldAddsNothingToTheResult) {
   // With a fill character that trimming does not remove, a cell past the field would show up
   // in the result.
   const std::vector<int> scripts[] = {
-      {'a', 'b', 'c', 'd', kEnter},       // the cursor ends behind the field
+      {'a', 'b', 'c', 'd', kEnter},        // the cursor ends behind the field
       {'a', 'b', 'c', 'd', kDel, kEnter},  // Del behind the field
       {'a', 'b', 'c', 'd', kEnd, kDel, kDel, kEnter},
   };

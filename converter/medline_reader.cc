@@ -38,12 +38,12 @@ struct TagsFound {
 inline unsigned TagEndMask(const char* data, std::size_t at) {
 #if defined(__SSE2__)
   const char* p = data + at;
-  __m128i hyphen = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                  _mm_set1_epi8('-'));
-  __m128i blank1 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)),
-                                  _mm_set1_epi8(' '));
-  __m128i blank2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2)),
-                                  _mm_set1_epi8(' '));
+  __m128i hyphen =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('-'));
+  __m128i blank1 =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), _mm_set1_epi8(' '));
+  __m128i blank2 =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2)), _mm_set1_epi8(' '));
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_and_si128(hyphen, _mm_and_si128(blank1, blank2))));
 #else

@@ -27,14 +27,14 @@ std::string Words(int first, int count) {
 TEST(MedlineReaderTest, TitleWithTwoContinuationLines) {
   Lines zex = Convert("MEDLINE", {"TI  - " + Words(0, 11), "      " + Words(11, 4),
                                   "      " + Words(15, 2), "      " + Words(17, 2)});
-  EXPECT_EQ(zex, (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 7),
-                        "T3: " + Words(14, 3), "**"}));
+  EXPECT_EQ(zex,
+            (Lines{"**", "T1: " + Words(0, 7), "T2: " + Words(7, 7), "T3: " + Words(14, 3), "**"}));
 }
 
 TEST(MedlineReaderTest, ContinuationsOfOtherFieldsAreNotTitleText) {
-  Lines zex = Convert("MEDLINE", {"TI  - Short title.", "AB  - Abstract first line",
-                                  "      abstract continuation", "AD  - Somewhere,",
-                                  "      street", "SO  - J 1990;1:2."});
+  Lines zex = Convert(
+      "MEDLINE", {"TI  - Short title.", "AB  - Abstract first line", "      abstract continuation",
+                  "AD  - Somewhere,", "      street", "SO  - J 1990;1:2."});
   EXPECT_EQ(zex, (Lines{"**", "T1: Short title.", "PB: J 1990;1:2.", "**"}));
 
   // After one title continuation, a later field's continuation does not become T3.
@@ -118,10 +118,10 @@ TEST(MedlineReaderTest, TheSecondContinuationIsNotWrappedAndItsLineIsCutAt255) {
 TEST(MedlineReaderTest, HeadingLengthTestUsesTheLineAsReceived) {
   // After the title rule the heading test sees the shortened line, but the room test counts
   // the 38 bytes of the line as received: 38 - 7 + 31 is not below 60, so nothing is added.
-  Lines zex = Convert("MEDLINE", {"MH  - " + std::string(30, 'a'),
-                                  "TI  - T MH  - " + std::string(24, 'h')});
-  EXPECT_EQ(zex, (Lines{"**", "T1: T MH  - " + std::string(24, 'h'),
-                        "DE: " + std::string(30, 'a'), "**"}));
+  Lines zex = Convert("MEDLINE",
+                      {"MH  - " + std::string(30, 'a'), "TI  - T MH  - " + std::string(24, 'h')});
+  EXPECT_EQ(zex, (Lines{"**", "T1: T MH  - " + std::string(24, 'h'), "DE: " + std::string(30, 'a'),
+                        "**"}));
 }
 
 }  // namespace

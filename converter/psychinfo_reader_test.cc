@@ -22,8 +22,8 @@ TEST(PsychInfoReaderTest, JournalNameIsTitleCasedAndVolumesShortened) {
     std::string text, pb;
   } cases[] = {
       {"JOURNAL OF vol stuff-things  1991, Vol 12(3)", "Journal Of vStuff Things 1991, v12(3)"},
-      {"AB-CD  E", "AB-CD E"},              // 8 bytes: the tail alone, not title-cased
-      {"ABCDEFGHIJ", "ABCDEFGHIJ"},         // 10 bytes: likewise
+      {"AB-CD  E", "AB-CD E"},               // 8 bytes: the tail alone, not title-cased
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},          // 10 bytes: likewise
       {"XYZ-ABCDEFGHIJ", "Xyz ABCDEFGHIJ"},  // the tail keeps its case
   };
   for (const Case& c : cases) {

@@ -19,19 +19,20 @@ TEST(WrapTextTest, Table) {
   } cases[] = {
       {"short", 10, "short", ""},
       {"exactly10!", 10, "exactly10!", ""},
-      {"aaaa bbbbb ccc", 10, "aaaa bbbbb", "ccc"},       // the word ends at the width
-      {"aaaa bbbbbb ccc", 10, "aaaa", "bbbbbb ccc"},     // the word runs past the width
-      {"aaaaaaaaa  bbb", 10, "aaaaaaaaa", "bbb"},        // a blank at the width
-      {"aaaa        b", 10, "aaaa", "b"},                // a run of blanks over the width
-      {"abcdefghijklmno", 10, "abcdefghij", "klmno"},    // no blank: cut hard
-      {"   abcdefghijklm", 10, "", "abcdefghijklm"},     // blanks, then a long word
-      {"aaaaaaaaaa   ", 10, "aaaaaaaaaa", ""},           // only blanks follow
+      {"aaaa bbbbb ccc", 10, "aaaa bbbbb", "ccc"},     // the word ends at the width
+      {"aaaa bbbbbb ccc", 10, "aaaa", "bbbbbb ccc"},   // the word runs past the width
+      {"aaaaaaaaa  bbb", 10, "aaaaaaaaa", "bbb"},      // a blank at the width
+      {"aaaa        b", 10, "aaaa", "b"},              // a run of blanks over the width
+      {"abcdefghijklmno", 10, "abcdefghij", "klmno"},  // no blank: cut hard
+      {"   abcdefghijklm", 10, "", "abcdefghijklm"},   // blanks, then a long word
+      {"aaaaaaaaaa   ", 10, "aaaaaaaaaa", ""},         // only blanks follow
       {"ab cdefghijklmnop qr", 10, "ab", "cdefghijklmnop qr"},
-      {" abc defghijkl", 10, " abc", "defghijkl"},       // a leading blank stays in the line
+      {" abc defghijkl", 10, " abc", "defghijkl"},  // a leading blank stays in the line
       {std::string(100, 'x'), 70, std::string(70, 'x'), std::string(30, 'x')},
       {std::string(69, 'w') + "z more", 70, std::string(69, 'w') + "z", "more"},
       {std::string(65, 'w') + " abcdefgh ij", 70, std::string(65, 'w'), "abcdefgh ij"},
-      {"\xE1\xE1\xE1 \x82\x82\x82\x82\x82\x82\x82", 8, "\xE1\xE1\xE1", "\x82\x82\x82\x82\x82\x82\x82"},
+      {"\xE1\xE1\xE1 \x82\x82\x82\x82\x82\x82\x82", 8, "\xE1\xE1\xE1",
+       "\x82\x82\x82\x82\x82\x82\x82"},
   };
   for (const Case& c : cases) {
     Str255 line("old line");
@@ -85,8 +86,14 @@ TEST(TitleCaseTest, Table) {
       {"journal of applied psychology", "Journal Of Applied Psychology"},
       {"  two  blanks", "  Two  Blanks"},
       {"o'neil mc-donald", "O'neil Mc-donald"},
-      {"\x81" "BER ALLES", "\x81" "Ber Alles"},  // bytes above 7F neither change nor start words
-      {"\x8E" "X", "\x8E" "X"},
+      {"\x81"
+       "BER ALLES",
+       "\x81"
+       "Ber Alles"},  // bytes above 7F neither change nor start words
+      {"\x8E"
+       "X",
+       "\x8E"
+       "X"},
       {"1991;VOL 3", "1991;Vol 3"},  // the first letter, digits before it or not
       {"", ""},
   };
@@ -100,7 +107,10 @@ TEST(TitleCaseTest, Table) {
 TEST(TrimLeftTest, RemovesCodesZeroTo32Only) {
   EXPECT_EQ(TrimLeft(std::string_view("\x01\x1F \t\r x y ", 10)), "x y ");
   EXPECT_EQ(TrimLeft(std::string_view("\0\0a", 3)), "a");
-  EXPECT_EQ(TrimLeft("\xFF" "a"), "\xFF" "a");
+  EXPECT_EQ(TrimLeft("\xFF"
+                     "a"),
+            "\xFF"
+            "a");
   EXPECT_EQ(TrimLeft("   "), "");
   EXPECT_EQ(TrimLeft(""), "");
 }

@@ -26,13 +26,13 @@ TEST(DatabaseNameTest, ReduceByTheDatRule) {
       {"demo.dat", "demo"},
       {"DEMO.DAT", "DEMO"},
       {"demo.Dat", "demo"},
-      {"C:\\DB\\DEMO.DAT", "DEMO"},            // the directory is dropped
+      {"C:\\DB\\DEMO.DAT", "DEMO"},  // the directory is dropped
       {"C:DEMO.DAT", "DEMO"},
-      {"../db/demo.dat", "demo"},             // '/' separates too
-      {"..\\db\\demo", "..\\db\\demo"},       // no ".DAT": kept with its directory
-      {"db/demo.ix", "db/demo.ix"},           // another extension: kept as typed
-      {"MYDATA", "MYDATA"},                   // "DAT" without the dot
-      {"x.dat.bak", "x"},                     // ".DAT" anywhere, cut before the first '.'
+      {"../db/demo.dat", "demo"},        // '/' separates too
+      {"..\\db\\demo", "..\\db\\demo"},  // no ".DAT": kept with its directory
+      {"db/demo.ix", "db/demo.ix"},      // another extension: kept as typed
+      {"MYDATA", "MYDATA"},              // "DAT" without the dot
+      {"x.dat.bak", "x"},                // ".DAT" anywhere, cut before the first '.'
       {"a.b.dat", "a"},
       {".DAT", ""},
       {"C:\\.dat", ""},
@@ -59,7 +59,7 @@ TEST_F(ExistenceTest, DatabaseIsFoundAsTheEngineFindsIt) {
   EXPECT_TRUE(DatabaseExists("Demo.ix"));  // the engine replaces the extension
   EXPECT_TRUE(DatabaseExists("sub/OTHER"));
   EXPECT_FALSE(DatabaseExists("other"));
-  EXPECT_FALSE(DatabaseExists("DIR"));  // a directory is not a database
+  EXPECT_FALSE(DatabaseExists("DIR"));     // a directory is not a database
   EXPECT_TRUE(DatabaseExists("de mo;x"));  // spaces go, the part before ';' names the data file
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
+#include "common/utf8_to_cp437.h"
 #include "importer/help_screens.h"
 #include "importer/import_loader.h"
 #include "importer/reference_record.h"
@@ -44,8 +44,7 @@ void RefuseForeignRecordLength(fileblock::Fileblock& fb, const DatabaseName& nam
   fileblock::CloseFileblock(fb);
   SoundAlarm();
   con_write_line("ERROR!  " + Cp437FromUtf8(name.view()) + ".DAT holds records of " +
-                 std::to_string(length) + " bytes, not " + std::to_string(kRecordLength) +
-                 ".");
+                 std::to_string(length) + " bytes, not " + std::to_string(kRecordLength) + ".");
   con_write_line("It is not a ZELK database.  No record was added to it.");
   Quit(1);
 }

@@ -19,8 +19,9 @@ namespace {
 
 using fileblock::FileCall;
 
-constexpr const char* kTwoRecords = "**\r\nA1: Smith, A.\r\nT1: First title\r\n**\r\n"
-                                    "A1: Jones, B.\r\nN1: a note\r\n**\r\n";
+constexpr const char* kTwoRecords =
+    "**\r\nA1: Smith, A.\r\nT1: First title\r\n**\r\n"
+    "A1: Jones, B.\r\nN1: a note\r\n**\r\n";
 
 class FrontEndTest : public ImporterTest {
  protected:
@@ -68,8 +69,8 @@ TEST_F(FrontEndTest, CreatesAMissingDatabaseAndLoadsIntoIt) {
 
 TEST_F(FrontEndTest, DialogueLinesWhileCreating) {
   TypeDatabase("C:\\DB\\New.dat", 'c');
-  TypeLine("");                // an empty input name never exists
-  term().PushKey('r');         // try again
+  TypeLine("");         // an empty input name never exists
+  term().PushKey('r');  // try again
   TypeLine(dir_ + "/nope.zex");
   term().PushKey(' ');
   TypeInput("**\r\n");
@@ -178,8 +179,10 @@ TEST_F(FrontEndTest, QuitsAndTheirCodes) {
   } cases[] = {
       {"empty name", "", 0, "Halting..."},
       {"only .DAT", ".dat", 0, "Halting..."},
-      {"Q before creating", "fresh", 'Q', "Press Q to Quit...any other key to create new database."},
-      {"q before creating", "fresh", 'q', "Press Q to Quit...any other key to create new database."},
+      {"Q before creating", "fresh", 'Q',
+       "Press Q to Quit...any other key to create new database."},
+      {"q before creating", "fresh", 'q',
+       "Press Q to Quit...any other key to create new database."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,14 +348,23 @@ namespace {
 
 TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
   // A UTF-8 ZEX file and a UTF-8 database name: both shown in the PC set, the name as typed.
-  TypeDatabase("B\xC3\xBC" "cher", 'y');
-  TypeInput("**\nA1: Pe\xC3\xB1" "alver \xE2\x80\x94 \xC5\x81\nT1: t\n**\n");
+  TypeDatabase(
+      "B\xC3\xBC"
+      "cher",
+      'y');
+  TypeInput(
+      "**\nA1: Pe\xC3\xB1"
+      "alver \xE2\x80\x94 \xC5\x81\nT1: t\n**\n");
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(Line(2), "Conversion complete.  1 records were added to B\x81" "cher");
+  EXPECT_EQ(Line(2),
+            "Conversion complete.  1 records were added to B\x81"
+            "cher");
   EXPECT_EQ(Line(3), "Characters changed to fit the PC set: 2");
   EXPECT_EQ(Line(4), "");
   EXPECT_EQ(Line(5), "Remember to reindex this new data when you next activate ZELK!");
-  ASSERT_TRUE(mem_.Exists("B\xC3\xBC" "cher.DAT"));  // created under the name's own bytes
+  ASSERT_TRUE(
+      mem_.Exists("B\xC3\xBC"
+                  "cher.DAT"));  // created under the name's own bytes
 }
 
 TEST_F(FrontEndTest, NotFoundLineShowsAUtf8NameInThePcSet) {

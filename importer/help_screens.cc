@@ -147,9 +147,7 @@ void ShowHelpScreenB() {
   WriteScreen(kScreenB.data(), kScreenB.size(), "Your choice (B M or Q)? ");
 }
 
-void ShowHelpScreenC() {
-  WriteScreen(kScreenC.data(), kScreenC.size(), "Your choice (Q or B)? ");
-}
+void ShowHelpScreenC() { WriteScreen(kScreenC.data(), kScreenC.size(), "Your choice (Q or B)? "); }
 
 void RunHelpScreens() {
   enum class Screen { kA, kB, kC } screen = Screen::kA;
@@ -158,27 +156,40 @@ void RunHelpScreens() {
       case Screen::kA:
         ShowHelpScreenA();
         switch (ReadChoice()) {
-          case 'V': screen = Screen::kB; break;
-          case 'B': return;
-          case 'Q': QuitFromHelp();
-          default: break;
+          case 'V':
+            screen = Screen::kB;
+            break;
+          case 'B':
+            return;
+          case 'Q':
+            QuitFromHelp();
+          default:
+            break;
         }
         break;
       case Screen::kB:
         ShowHelpScreenB();
         switch (ReadChoice()) {
-          case 'B': return;
-          case 'M': screen = Screen::kC; break;
-          case 'Q': QuitFromHelp();
-          default: break;
+          case 'B':
+            return;
+          case 'M':
+            screen = Screen::kC;
+            break;
+          case 'Q':
+            QuitFromHelp();
+          default:
+            break;
         }
         break;
       case Screen::kC:
         ShowHelpScreenC();
         switch (ReadChoice()) {
-          case 'B': return;
-          case 'Q': QuitFromHelp();
-          default: break;
+          case 'B':
+            return;
+          case 'Q':
+            QuitFromHelp();
+          default:
+            break;
         }
         break;
     }

@@ -58,7 +58,7 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
   ClearFields(s.fields);
 
   LineReader reader(zex);
-  char line[Str255::kCapacity];  // the current line: its first 255 bytes
+  char line[Str255::kCapacity];                // the current line: its first 255 bytes
   if (!reader.AtEnd()) reader.ReadLine(line);  // the first line is never examined
   while (!reader.AtEnd()) {
     const std::string_view text = reader.ReadLine(line);

@@ -93,10 +93,22 @@ TEST_F(LoaderTest, ReadingRules) {
       {"all sixteen labels",
        "**\r\nA1: a1\r\nA2: a2\r\nT1: t1\r\nT2: t2\r\nT3: t3\r\nPB: pb\r\nP2: p2\r\nCL: cl\r\n"
        "SU: su\r\nDE: de\r\nN1: n1\r\nN2: n2\r\nN3: n3\r\nN4: n4\r\nN5: n5\r\nN6: n6\r\n**\r\n",
-       {Fields{{zex::kA1, "a1"}, {zex::kA2, "a2"}, {zex::kT1, "t1"}, {zex::kT2, "t2"},
-               {zex::kT3, "t3"}, {zex::kPB, "pb"}, {zex::kP2, "p2"}, {zex::kCL, "cl"},
-               {zex::kSU, "su"}, {zex::kDE, "de"}, {zex::kN1, "n1"}, {zex::kN2, "n2"},
-               {zex::kN3, "n3"}, {zex::kN4, "n4"}, {zex::kN5, "n5"}, {zex::kN6, "n6"}}}},
+       {Fields{{zex::kA1, "a1"},
+               {zex::kA2, "a2"},
+               {zex::kT1, "t1"},
+               {zex::kT2, "t2"},
+               {zex::kT3, "t3"},
+               {zex::kPB, "pb"},
+               {zex::kP2, "p2"},
+               {zex::kCL, "cl"},
+               {zex::kSU, "su"},
+               {zex::kDE, "de"},
+               {zex::kN1, "n1"},
+               {zex::kN2, "n2"},
+               {zex::kN3, "n3"},
+               {zex::kN4, "n4"},
+               {zex::kN5, "n5"},
+               {zex::kN6, "n6"}}}},
       {"\"**\" inside a text ends the record; its own text is lost",
        "**\r\nA1: first\r\nN1: see note **3 below\r\nT1: second\r\n**\r\n",
        {Fields{{zex::kA1, "first"}}, Fields{{zex::kT1, "second"}}}},
@@ -118,17 +130,18 @@ TEST_F(LoaderTest, ReadingRules) {
        "**\r\n" + n2_300 + "\r\nN3: after\r\n**\r\n",
        {Fields{{zex::kN2, Repeat('n', 70)}, {zex::kN3, "after"}}}},
       {"CL keeps 40, SU 30, DE 60",
-       "**\r\nCL: " + Repeat('c', 60) + "\r\nSU: " + Repeat('s', 31) + "\r\nDE: " +
-           Repeat('d', 61) + "\r\n**\r\n",
-       {Fields{{zex::kCL, Repeat('c', 40)}, {zex::kSU, Repeat('s', 30)},
-               {zex::kDE, Repeat('d', 60)}}}},
+       "**\r\nCL: " + Repeat('c', 60) + "\r\nSU: " + Repeat('s', 31) +
+           "\r\nDE: " + Repeat('d', 61) + "\r\n**\r\n",
+       {Fields{
+           {zex::kCL, Repeat('c', 40)}, {zex::kSU, Repeat('s', 30)}, {zex::kDE, Repeat('d', 60)}}}},
       {"text is stored as it stands: blanks, CP437 bytes",
        "**\r\nT1:   spaced  \r\nA1: M\x81ller, J\x94rg\r\n**\r\n",
        {Fields{{zex::kT1, "  spaced  "}, {zex::kA1, "M\x81ller, J\x94rg"}}}},
       {"lines after the last separator are not stored",
        "**\r\nA1: stored\r\n**\r\nA1: dropped\r\nT1: dropped\r\n",
        {Fields{{zex::kA1, "stored"}}}},
-      {"Ctrl-Z ends the text", "**\r\nA1: a\r\n**\x1A\r\nA1: b\r\n**\r\n",
+      {"Ctrl-Z ends the text",
+       "**\r\nA1: a\r\n**\x1A\r\nA1: b\r\n**\r\n",
        {Fields{{zex::kA1, "a"}}}},
       {"an LF before any CR makes a Unix file: every LF ends a line",
        "**\nA1: x\n**\nT1: y\n**\n",
@@ -188,8 +201,9 @@ TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
   faulty_.Clear();
   faulty_.FailCall(fileblock::FileCall::kWrite, 4, EIO);
   InputFile zex;
-  zex.Open(WriteZex("in.zex", "**\r\nA1: one\r\n**\r\nA1: two\r\n**\r\nA1: three\r\n**\r\n"
-                              "A1: four\r\n**\r\n"));
+  zex.Open(WriteZex("in.zex",
+                    "**\r\nA1: one\r\n**\r\nA1: two\r\n**\r\nA1: three\r\n**\r\n"
+                    "A1: four\r\n**\r\n"));
   int code = -1;
   try {
     LoadImportText(loader_, zex, fb_, ShowNoMark);
@@ -293,22 +307,39 @@ TEST_F(LoaderTest, LineEndTableAndUtf8) {
       {"CR", "**\rA1: a\r**\r", {Fields{{zex::kA1, "a"}}}, 0},
       {"CR LF", "**\r\nA1: a\r\n**\r\n", {Fields{{zex::kA1, "a"}}}, 0},
       {"LF", "**\nA1: a\nT1: t\n**\n", {Fields{{zex::kA1, "a"}, {zex::kT1, "t"}}}, 0},
-      {"LF with CR before it", "**\nA1: a\r\n**\r\nA1: b\n**\n",
-       {Fields{{zex::kA1, "a"}}, Fields{{zex::kA1, "b"}}}, 0},
-      {"LF CR: the CR begins the next line, which is no field line", "**\n\rA1: a\n**\n",
-       {Fields{}}, 0},
-      {"first line end LF: a lone CR later is data", "**\nT1: x\ry\n**\n",
-       {Fields{{zex::kT1, "x\ry"}}}, 0},
-      {"first line end CR: a lone LF later is data", "**\r\nT1: x\ny\r\n**\r\n",
-       {Fields{{zex::kT1, "x\ny"}}}, 0},
+      {"LF with CR before it",
+       "**\nA1: a\r\n**\r\nA1: b\n**\n",
+       {Fields{{zex::kA1, "a"}}, Fields{{zex::kA1, "b"}}},
+       0},
+      {"LF CR: the CR begins the next line, which is no field line",
+       "**\n\rA1: a\n**\n",
+       {Fields{}},
+       0},
+      {"first line end LF: a lone CR later is data",
+       "**\nT1: x\ry\n**\n",
+       {Fields{{zex::kT1, "x\ry"}}},
+       0},
+      {"first line end CR: a lone LF later is data",
+       "**\r\nT1: x\ny\r\n**\r\n",
+       {Fields{{zex::kT1, "x\ny"}}},
+       0},
       {"Ctrl-Z", "**\nA1: a\n**\x1A\nA1: b\n**\n", {Fields{{zex::kA1, "a"}}}, 0},
       {"byte-order mark: the first line is still the dropped one",
-       "\xEF\xBB\xBF" "A1: lost\nT1: kept\n**\n", {Fields{{zex::kT1, "kept"}}}, 0},
-      {"a 300-byte UTF-8 line", "**\nN1: " + e150 + "\n**\n",
-       {Fields{{zex::kN1, std::string(70, '\x82')}}}, 0},
+       "\xEF\xBB\xBF"
+       "A1: lost\nT1: kept\n**\n",
+       {Fields{{zex::kT1, "kept"}}},
+       0},
+      {"a 300-byte UTF-8 line",
+       "**\nN1: " + e150 + "\n**\n",
+       {Fields{{zex::kN1, std::string(70, '\x82')}}},
+       0},
       {"UTF-8 names in the PC set, replaced ones counted",
-       "**\nA1: Pe\xC3\xB1" "alver J; Kami\xC5\x84ska \xC5\x81\n**\n",
-       {Fields{{zex::kA1, "Pe\xA4" "alver J; Kaminska L"}}}, 2},
+       "**\nA1: Pe\xC3\xB1"
+       "alver J; Kami\xC5\x84ska \xC5\x81\n**\n",
+       {Fields{{zex::kA1,
+                "Pe\xA4"
+                "alver J; Kaminska L"}}},
+       2},
       {"broken UTF-8 stays as bytes", "**\nA1: Pe\xC3\n**\n", {Fields{{zex::kA1, "Pe\xC3"}}}, 0},
   };
   for (const Utf8Case& c : cases) {

@@ -40,22 +40,22 @@ constexpr std::size_t kReservedSize = 11;
 
 // Where each field's slot begins, indexed by zex::Field.
 constexpr std::array<std::size_t, zex::kFieldCount> kSlotOffset = {
-    4,    // A1
-    75,   // A2
-    146,  // T1
-    217,  // T2
-    288,  // T3
-    359,  // PB
-    430,  // P2
-    501,  // CL
-    542,  // SU
-    573,  // DE
-    645,  // N1
-    716,  // N2
-    787,  // N3
-    858,  // N4
-    929,  // N5
-    1000, // N6
+    4,     // A1
+    75,    // A2
+    146,   // T1
+    217,   // T2
+    288,   // T3
+    359,   // PB
+    430,   // P2
+    501,   // CL
+    542,   // SU
+    573,   // DE
+    645,   // N1
+    716,   // N2
+    787,   // N3
+    858,   // N4
+    929,   // N5
+    1000,  // N6
 };
 
 constexpr std::size_t SlotSize(zex::Field f) { return zex::Info(f).capacity + 1; }

@@ -27,10 +27,10 @@ TEST(ReferenceRecordTest, SlotOffsetsMatchTheStoredLayout) {
     Field field;
     std::size_t offset;
   } layout[] = {
-      {zex::kA1, 4},   {zex::kA2, 75},  {zex::kT1, 146}, {zex::kT2, 217},  {zex::kT3, 288},
-      {zex::kPB, 359}, {zex::kP2, 430}, {zex::kCL, 501}, {zex::kSU, 542},  {zex::kDE, 573},
-      {zex::kN1, 645}, {zex::kN2, 716}, {zex::kN3, 787}, {zex::kN4, 858},  {zex::kN5, 929},
-      {zex::kN6, 1000},
+      {zex::kA1, 4},   {zex::kA2, 75},  {zex::kT1, 146}, {zex::kT2, 217},
+      {zex::kT3, 288}, {zex::kPB, 359}, {zex::kP2, 430}, {zex::kCL, 501},
+      {zex::kSU, 542}, {zex::kDE, 573}, {zex::kN1, 645}, {zex::kN2, 716},
+      {zex::kN3, 787}, {zex::kN4, 858}, {zex::kN5, 929}, {zex::kN6, 1000},
   };
   FieldBuffers fields;
   for (int i = 0; i < zex::kFieldCount; ++i) {

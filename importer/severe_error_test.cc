@@ -43,17 +43,19 @@ TEST_F(SevereErrorTest, RowsWithAnActivity) {
   con_write_line("something on the screen before");
   con_cursor_hidden();
   EXPECT_EQ(Report("Trying to create database.", 9900), 1);
-  std::vector<std::string> expected = {"", "ZELK terminated.", "",
-                                       "Severe error encountered during operation.", "",
-                                       "Error Number: 9900", ""};
+  std::vector<std::string> expected = {
+      "", "ZELK terminated.",   "", "Severe error encountered during operation.",
+      "", "Error Number: 9900", ""};
   expected.insert(expected.end(), kAdvice.begin(), kAdvice.end());
-  const std::vector<std::string> rest = {
-      "", "Occurred while: Trying to create database.", "", "Likely cause:", "",
-      "Invalid path name", "", ""};
+  const std::vector<std::string> rest = {"", "Occurred while: Trying to create database.",
+                                         "", "Likely cause:",
+                                         "", "Invalid path name",
+                                         "", ""};
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(Lines(1, 19), expected);
   // The trailing blanks of the quoted lines are written too.
-  EXPECT_EQ(Row(9).substr(0, 67), "may be caused by ZELK or it may be the result of hardware/software ");
+  EXPECT_EQ(Row(9).substr(0, 67),
+            "may be caused by ZELK or it may be the result of hardware/software ");
   EXPECT_EQ(Row(15).substr(0, 14), "Likely cause: ");
   EXPECT_EQ(con_cursor_shape(), platform::CursorShape::kNormal);
 }

@@ -18,7 +18,8 @@ const char32_t kCp437ToUnicode[256] = {
     0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
     0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
     0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F,
-    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x2302,
+    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E,
+    0x2302,
     // 80-9F: accented letters and currency.
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  //
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
@@ -55,8 +56,9 @@ const std::array<ReverseEntry, 128>& ReverseTable() {
     for (int i = 0; i < 128; ++i) {
       t[i] = {kCp437ToUnicode[128 + i], static_cast<std::uint8_t>(128 + i)};
     }
-    std::sort(t.begin(), t.end(),
-              [](const ReverseEntry& a, const ReverseEntry& b) { return a.code_point < b.code_point; });
+    std::sort(t.begin(), t.end(), [](const ReverseEntry& a, const ReverseEntry& b) {
+      return a.code_point < b.code_point;
+    });
     return t;
   }();
   return table;
@@ -111,32 +113,100 @@ void AppendUtf8(char32_t cp, std::string& out) {
 
 char Cp437AcsLetter(std::uint8_t ch) {
   switch (ch) {
-    case 0xB3: case 0xBA: return 'x';                                   // vertical lines
-    case 0xC4: case 0xCD: return 'q';                                   // horizontal lines
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';             // upper-left corners
-    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return 'k';             // upper-right corners
-    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return 'm';             // lower-left corners
-    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return 'j';             // lower-right corners
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return 't';             // tee pointing right
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return 'u';             // tee pointing left
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';             // tee pointing down
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';             // tee pointing up
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';             // crossings
-    case 0xB0: case 0xB1: case 0xB2: return 'a';                        // shades: checker board
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '0';  // blocks: solid block
-    case 0x04: return '`';                                              // diamond
-    case 0xF8: return 'f';                                              // degree
-    case 0xF1: return 'g';                                              // plus-minus
-    case 0x07: case 0xF9: case 0xFA: case 0xFE: return '~';             // bullets
-    case 0x1B: case 0x11: return ',';                                   // arrows left
-    case 0x1A: case 0x10: return '+';                                   // arrows right
-    case 0x19: case 0x1F: return '.';                                   // arrows down
-    case 0x18: case 0x1E: return '-';                                   // arrows up
-    case 0xF3: return 'y';                                              // less or equal
-    case 0xF2: return 'z';                                              // greater or equal
-    case 0xE3: return '{';                                              // pi
-    case 0x9C: return '}';                                              // pound sterling
-    default: return 0;
+    case 0xB3:
+    case 0xBA:
+      return 'x';  // vertical lines
+    case 0xC4:
+    case 0xCD:
+      return 'q';  // horizontal lines
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+      return 'l';  // upper-left corners
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8:
+      return 'k';  // upper-right corners
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4:
+      return 'm';  // lower-left corners
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+      return 'j';  // lower-right corners
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7:
+      return 't';  // tee pointing right
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6:
+      return 'u';  // tee pointing left
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+      return 'w';  // tee pointing down
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+      return 'v';  // tee pointing up
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+      return 'n';  // crossings
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return 'a';  // shades: checker board
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+      return '0';  // blocks: solid block
+    case 0x04:
+      return '`';  // diamond
+    case 0xF8:
+      return 'f';  // degree
+    case 0xF1:
+      return 'g';  // plus-minus
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+    case 0xFE:
+      return '~';  // bullets
+    case 0x1B:
+    case 0x11:
+      return ',';  // arrows left
+    case 0x1A:
+    case 0x10:
+      return '+';  // arrows right
+    case 0x19:
+    case 0x1F:
+      return '.';  // arrows down
+    case 0x18:
+    case 0x1E:
+      return '-';  // arrows up
+    case 0xF3:
+      return 'y';  // less or equal
+    case 0xF2:
+      return 'z';  // greater or equal
+    case 0xE3:
+      return '{';  // pi
+    case 0x9C:
+      return '}';  // pound sterling
+    default:
+      return 0;
   }
 }
 
@@ -158,13 +228,24 @@ char Cp437AsciiStandIn(std::uint8_t ch) {
     return c;
   }
   switch (ch) {
-    case 0x00: return ' ';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0x1A: case 0x10: return '>';
-    case 0x1B: case 0x11: return '<';
-    case 0x7F: return '^';
-    default: return '*';
+    case 0x00:
+      return ' ';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+    case 0x1A:
+    case 0x10:
+      return '>';
+    case 0x1B:
+    case 0x11:
+      return '<';
+    case 0x7F:
+      return '^';
+    default:
+      return '*';
   }
 }
 

@@ -112,7 +112,7 @@ TEST(NcursesTerminalTest, TypedBytesBecomeEventsThroughTheDecoder) {
       {"\x1b", 150},                       // a lone Esc: the Esc key after a moment
       {"\x1b[<0;5;3M\x1b[<0;5;3m", 50},    // a press and its release
       {"\x1b[<0;90;3M\x1b[<0;90;3m", 50},  // a press right of the 80 columns: none
-      {"\xc3\xa9", 50},  // a UTF-8 character
+      {"\xc3\xa9", 50},                    // a UTF-8 character
   };
   for (const Step& step : steps) {
     WriteAll(master, step.bytes);

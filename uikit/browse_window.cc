@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/console.h"
-#include "common/utf8_to_cp437.h"
 #include "common/program_exit.h"
+#include "common/utf8_to_cp437.h"
 #include "platform/key_codes.h"
 
 namespace zelk::uikit {

@@ -76,10 +76,17 @@ TEST(LineIndexTest, UnixLinesByteOrderMarkAndUtf8AsTheConverterReadsThem) {
       {"CR LF after an LF-first line", "one\ntwo\r\nthree", {"one", "two", "three"}},
       {"a CR not before an LF is data", "a\nb\rc\n", {"a", "b\rc"}},
       {"byte-order mark dropped", "\xEF\xBB\xBFone\r\ntwo\r\n", {"one", "two"}},
-      {"UTF-8 line in the PC set", "Pe\xC3\xB1" "alver\nM\xC3\xBCller\n",
-       {"Pe\xA4" "alver", "M\x81ller"}},
+      {"UTF-8 line in the PC set",
+       "Pe\xC3\xB1"
+       "alver\nM\xC3\xBCller\n",
+       {"Pe\xA4"
+        "alver",
+        "M\x81ller"}},
       {"broken UTF-8 shown as bytes", "caf\xE9\n\xC3\n", {"caf\xE9", "\xC3"}},
-      {"Ctrl-Z in a Unix file", "a\nb\x1A" "c\n", {"a", "b"}},
+      {"Ctrl-Z in a Unix file",
+       "a\nb\x1A"
+       "c\n",
+       {"a", "b"}},
   };
   TempDirScope temp;
   for (const Case& c : cases) {

@@ -27,7 +27,9 @@ ConsoleTestScope::~ConsoleTestScope() {
   ClearBreakRequest();
 }
 
-std::string ConsoleTestScope::Row(int row) const { return Text(row, 1, 1, platform::Screen::kCols); }
+std::string ConsoleTestScope::Row(int row) const {
+  return Text(row, 1, 1, platform::Screen::kCols);
+}
 
 std::string ConsoleTestScope::Text(int top, int left, int height, int width) const {
   std::string out;

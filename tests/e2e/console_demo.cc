@@ -34,7 +34,8 @@ void RunDemo() {
     if (code == zelk::platform::keys::kEsc) break;
     std::string shown = "Key code: " + std::to_string(code);
     if (code == zelk::platform::keys::kClick || code == zelk::platform::keys::kDoubleClick) {
-      shown += " at " + std::to_string(zelk::con_mouse_col()) + "," + std::to_string(zelk::con_mouse_row());
+      shown += " at " + std::to_string(zelk::con_mouse_col()) + "," +
+               std::to_string(zelk::con_mouse_row());
     }
     zelk::win_write(8, 2, shown + "          ");
   }
