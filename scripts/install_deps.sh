@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need. As root it runs apt-get itself;
 # otherwise it prints the exact command and stops.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libncurses-dev libutf8proc-dev tmux python3 lintian groff dpkg-dev file)
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev libgtest-dev libgmock-dev libncurses-dev libutf8proc-dev tmux python3 lintian groff dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
