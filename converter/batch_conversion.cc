@@ -31,18 +31,6 @@ std::string PlaceForOutput(std::string place, const std::string& temporary,
   return place;
 }
 
-// Closes both conversion files after a failure, ignoring their own failures.
-void CloseQuietly(ConversionState& state) {
-  try {
-    state.input.Close();
-  } catch (...) {
-  }
-  try {
-    state.output.Close();
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 std::string_view BatchInputType(std::string_view word) {
@@ -102,11 +90,11 @@ ConversionResult RunBatchConversion(ConversionState& state, const BatchConversio
       throw RuntimeError(errno, "renaming " + temporary + " to " + job.output);
     return result;
   } catch (const RuntimeError& error) {
-    CloseQuietly(state);
+    CloseConversionFilesQuietly(state);
     RemoveFile(temporary);
     throw RuntimeError(error.number, PlaceForOutput(error.place, temporary, job.output));
   } catch (...) {
-    CloseQuietly(state);
+    CloseConversionFilesQuietly(state);
     RemoveFile(temporary);
     throw;
   }

@@ -20,14 +20,7 @@ std::string ConvertBytes(std::string_view input, std::string_view input_type,
     counts = RunConversion(state, input_type, progress);
   } catch (...) {
     // The descriptors belong to the memory files: close them while those are in use.
-    try {
-      state.input.Close();
-    } catch (...) {
-    }
-    try {
-      state.output.Close();
-    } catch (...) {
-    }
+    CloseConversionFilesQuietly(state);
     throw;
   }
   if (result != nullptr) *result = counts;

@@ -70,6 +70,20 @@ expect_exit() {  # expect_exit CODE WHAT
   [ "$code" = "$1" ] || fail "$2: exit code $code, expected $1"
 }
 
+# Checks the colours of screen cells as the terminal received them (capture-pane -e), by
+# tests/e2e/pane_colours.py: expect_colours WHAT ROW COL "CHAR FG/BG" [ROW COL "CHAR FG/BG" ...]
+expect_colours() {
+  local what=$1
+  shift
+  local capture got
+  capture=$(tm capture-pane -e -p -t "$session")
+  while [ $# -ge 3 ]; do
+    got=$(printf '%s\n' "$capture" | python3 "$src/tests/e2e/pane_colours.py" "$1" "$2")
+    [ "$got" = "$3" ] || fail "$what: row $1 column $2 is '$got', expected '$3'"
+    shift 3
+  done
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

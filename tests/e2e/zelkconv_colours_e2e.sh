@@ -10,21 +10,6 @@ build=${1:?build dir}
 src=${2:?source dir}
 . "$src/tests/e2e/zelkconv_e2e_lib.sh"
 command -v python3 >/dev/null 2>&1 || { echo "python3 missing: skipped"; exit 77; }
-colours_py=$src/tests/e2e/pane_colours.py
-
-# expect_colours WHAT ROW COL "CHAR FG/BG" [ROW COL "CHAR FG/BG" ...]
-expect_colours() {
-  local what=$1
-  shift
-  local capture
-  capture=$(tm capture-pane -e -p -t "$session")
-  while [ $# -ge 3 ]; do
-    local got
-    got=$(printf '%s\n' "$capture" | python3 "$colours_py" "$1" "$2")
-    [ "$got" = "$3" ] || fail "$what: row $1 column $2 is '$got', expected '$3'"
-    shift 3
-  done
-}
 
 touch "$scratch/one.txt"
 start_zelkconv

@@ -7,20 +7,6 @@ set -u
 build=${1:?build dir}
 src=${2:?source dir}
 . "$src/tests/e2e/zelkload_e2e_lib.sh"
-colours_py=$src/tests/e2e/pane_colours.py
-
-expect_colours() {  # expect_colours WHAT ROW COL "CHAR FG/BG" [...]
-  local what=$1
-  shift
-  local capture
-  capture=$(tm capture-pane -e -p -t "$session")
-  while [ $# -ge 3 ]; do
-    local got
-    got=$(printf '%s\n' "$capture" | python3 "$colours_py" "$1" "$2")
-    [ "$got" = "$3" ] || fail "$what: row $1 column $2 is '$got', expected '$3'"
-    shift 3
-  done
-}
 
 start_zelkload
 expect_colours "help screen A" \
