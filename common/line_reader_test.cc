@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 
 namespace zelk {
 namespace {
 
 class LineReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/line_reader_test.XXXXXX";
-    char* dir = mkdtemp(templ);
-    ASSERT_NE(dir, nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   // Opens a file holding `bytes`.
   void Open(const std::string& bytes) {
     std::string path = dir_ + "/in.txt";
@@ -42,7 +35,8 @@ class LineReaderTest : public ::testing::Test {
     return lines;
   }
 
-  std::string dir_;
+  testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
   InputFile file_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 #include "converter/record_writer.h"
 #include "converter/testing/convert_bytes.h"
 #include "converter/testing/convert_for_test.h"
@@ -143,15 +144,9 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
 
 class ConversionFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/conversion_files_test.XXXXXX";
-    char* dir = mkdtemp(templ);
-    ASSERT_NE(dir, nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string Path(const std::string& name) { return dir_ + "/" + name; }
-  std::string dir_;
+  std::string Path(const std::string& name) { return temp_.Full(name); }
+  zelk::testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
   ConversionState state_;
 };
 
