@@ -45,13 +45,6 @@ int CloseOnce(int fd) {
   return rc;
 }
 
-// A break signal ends the run rather than leaving it in a call that may never return.
-void EndOnBreak() {
-  if (!BreakRequested()) return;
-  if (wait_hooks.on_break != nullptr) wait_hooks.on_break();
-  throw ProgramExit{255};
-}
-
 void BeforeWait(bool likely_to_wait) {
   EndOnBreak();
   if (wait_hooks.before_wait != nullptr) wait_hooks.before_wait(likely_to_wait);
@@ -176,6 +169,12 @@ bool SetFileMode(const std::string& path, mode_t mode) {
 }
 
 void SetFileWaitHooks(const FileWaitHooks& hooks) { wait_hooks = hooks; }
+
+void EndOnBreak() {
+  if (!BreakRequested()) return;
+  if (wait_hooks.on_break != nullptr) wait_hooks.on_break();
+  throw ProgramExit{255};
+}
 
 bool IsRegularFile(const std::string& path) {
   FileStatus status;

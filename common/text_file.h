@@ -85,6 +85,11 @@ struct FileWaitHooks {
 };
 void SetFileWaitHooks(const FileWaitHooks& hooks);
 
+// A break signal (SIGINT, SIGTERM, SIGHUP, or Ctrl-C) ends the run here rather than leaving it
+// in a call that may never return: the on_break hook runs, then ProgramExit{255} is thrown.
+// Nothing happens when no break is pending. Every open, read and write calls it.
+void EndOnBreak();
+
 // The calls on names, through the table in use. Each is false on failure, with errno set.
 // GetFileStatus follows symbolic links unless `follow_links` is false; ListDirectory fills
 // `names` as FileOps::list_directory does.

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "common/cp437_case.h"
-#include "common/exit_steps.h"
 #include "common/file_names.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
@@ -81,7 +80,7 @@ ConversionResult RunBatchConversion(ConversionState& state, const BatchConversio
     StartConversion(state, job.subject);
     const ConversionResult result = RunConversion(state, job.input_type, progress);
     // A signal that came after the last read still ends the run: the old ZEX stays.
-    if (BreakRequested()) throw ProgramExit{255};
+    EndOnBreak();
     // A replaced output keeps its mode.
     FileStatus replaced;
     if (GetFileStatus(job.output, &replaced) && !SetFileMode(temporary, replaced.mode & 07777))

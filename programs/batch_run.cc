@@ -8,7 +8,6 @@
 #include "common/program_exit.h"
 #include "common/text_file.h"
 #include "programs/batch_progress.h"
-#include "programs/batch_signals.h"
 
 namespace zelk::shell {
 namespace {
@@ -19,6 +18,10 @@ std::string SystemText(int number) {
   if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return {};
   return text;
 }
+
+// The exit code of a run ended by ProgramExit{code}: 128 + the signal's number (130, 143, 129
+// for SIGINT, SIGTERM, SIGHUP) when a signal ended it, else the code itself.
+int SignalExitCode(int code) { return BreakSignal() != 0 ? 128 + BreakSignal() : code; }
 
 }  // namespace
 
@@ -35,7 +38,10 @@ void ReportError(const std::string& program, const std::string& message) {
 }
 
 int RunBatch(const std::string& program, const std::function<int()>& body) {
-  InstallBatchSignals();
+  // Signals set the break flag; the file calls see it at every open, read and write (and a
+  // load after every record), and the run ends with 128 + the signal's number after the
+  // end-of-program steps have closed the database correctly, as on the screens.
+  InstallBreakSignals();
   int code = 0;
   try {
     code = body();

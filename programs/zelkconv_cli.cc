@@ -12,7 +12,6 @@
 #include "converter/front_end.h"
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
-#include "programs/batch_signals.h"
 
 namespace zelk::shell {
 namespace {

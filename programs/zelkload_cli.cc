@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/program_main.h"
+#include "common/text_file.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
 #include "importer/batch_load.h"
@@ -15,7 +16,6 @@
 #include "importer/zelk_layout.h"
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
-#include "programs/batch_signals.h"
 
 namespace zelk::shell {
 namespace {
@@ -46,7 +46,7 @@ enum { kCheckOption = 1000 };
 class BatchLoadProgress : public importer::LoadProgress {
  public:
   void RecordStored(importer::RecordCount count, const InputFile& zex) override {
-    CheckBatchSignal();
+    EndOnBreak();
     if ((count & 0xFF) == 0 && TheProgressLine().active()) TheProgressLine().Show(count, zex);
   }
 };

@@ -20,7 +20,6 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/scripts/lsan.supp}
 
 # Waits at most SECONDS for a text on the screen.
 wait_within() {  # wait_within SECONDS TEXT
@@ -39,7 +38,7 @@ start_reading() {  # start_reading LINES
   rm -f "$scratch/feed" "$scratch/pid"
   mkfifo "$scratch/feed"
   fresh_session \
-    "cd '$scratch' && env LC_ALL=C.UTF-8 LSAN_OPTIONS='$LSAN_OPTIONS' sh -c 'trap : INT TERM HUP; sh -c \"echo \\\$\\\$ > pid; exec $demo --read feed\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
+    "cd '$scratch' && env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; sh -c \"echo \\\$\\\$ > pid; exec $demo --read feed\"; echo EXIT=\$?; stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|ixon)\$\" | tr \"\\n\" \" \" | sed \"s/^/MODES: /\"; sleep 600'"
   wait_for "Waiting for feed"
   (
     for i in $(seq 1 "$1"); do
@@ -85,7 +84,7 @@ stop_feeder
 rm -f "$scratch/feed"
 mkfifo "$scratch/feed"
 fresh_session \
-  "cd '$scratch' && env LC_ALL=C.UTF-8 LSAN_OPTIONS='$LSAN_OPTIONS' sh -c 'trap : INT TERM HUP; sh -c \"echo \\\$\\\$ > pid; exec $demo --read feed\"; echo EXIT=\$?; sleep 600'"
+  "cd '$scratch' && env LC_ALL=C.UTF-8 sh -c 'trap : INT TERM HUP; sh -c \"echo \\\$\\\$ > pid; exec $demo --read feed\"; echo EXIT=\$?; sleep 600'"
 wait_for "Waiting for feed"
 kill -TERM "$(cat "$scratch/pid")"
 wait_within 1 "EXIT=255"

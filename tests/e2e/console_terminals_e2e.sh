@@ -14,12 +14,10 @@ demo=$build/tests/console_demo
 [ -x "$demo" ] || { echo "missing $demo"; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/console-terminals.XXXXXX")
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$scratch"' EXIT
-# The sanitizer build's leak check ignores libgpm's one allocation (see scripts/lsan.supp).
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/scripts/lsan.supp}
 
 start_demo() {  # start_demo [ENV_SETTINGS...]
   fresh_session \
-    "env LC_ALL=C.UTF-8 LSAN_OPTIONS='$LSAN_OPTIONS' $* sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; sleep 600'"
+    "env LC_ALL=C.UTF-8 $* sh -c 'trap : INT TERM HUP; \"$demo\"; echo EXIT=\$?; sleep 600'"
   # Everything the pane is sent from here on, byte for byte.
   tm pipe-pane -t demo -o "cat > '$scratch/raw'"
   wait_for "Type a line and press Enter:"

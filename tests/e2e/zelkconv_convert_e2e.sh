@@ -13,19 +13,6 @@ golden=$src/converter/testdata/medline
 . "$src/tests/e2e/zelkconv_e2e_lib.sh"
 bench=$build/bench/zelkconv_bench
 
-# Picks the only download in the scratch directory and answers the two prompts.
-convert_only_file() {  # convert_only_file OUTPUT_NAME SUBJECT
-  send m
-  wait_for " Select Input File " || return 1
-  send Enter
-  wait_for "Name for Output File (ZEX extension automatic):" || return 1
-  type_text "$1"
-  send Enter
-  wait_for "You may enter a SUBJECT field in the box below." || return 1
-  [ -n "$2" ] && type_text "$2"
-  send Enter
-}
-
 # 1. A sample download without a subject, against the golden ZEX file.
 if [ -d "$samples" ]; then
   sample=biopython_pubmed_result2.txt
@@ -72,7 +59,7 @@ if [ -d "$samples" ]; then
   sample=metaknowledge_medline_test.medline
   to_dos "$samples/$sample" > "$scratch/big.txt"
   start_zelkconv
-  convert_only_file "big.out" "  Cardiology "
+  convert_first_file "big.out" "  Cardiology "
   expect_exit 0 "subject conversion"
   wait_for "    Subject field in each record: Cardiology"
   wait_for "            New ZELK import file: big.ZEX"
@@ -94,7 +81,7 @@ fi
 # 3. A ZEX file that cannot be created: the run-time error report and its code (ENOENT 2).
 printf 'PMID- 1\r\nTI  - x\r\n\r\n' > "$scratch/one.txt"
 start_zelkconv
-convert_only_file "no/out" ""
+convert_first_file "no/out" ""
 expect_exit 2 "ZEX in a missing directory"
 wait_for "Runtime error 2 at creating no/out.ZEX."
 
@@ -121,7 +108,7 @@ wait_for "Quorvel Software"  # the windows stay on the screen left behind
 rm -f "$scratch"/*
 printf 'nothing here\r\n' > "$scratch/empty.txt"
 start_zelkconv
-convert_only_file "empty" ""
+convert_first_file "empty" ""
 expect_exit 0 "download without records"
 wait_for "  Records written to import file: 0"
 

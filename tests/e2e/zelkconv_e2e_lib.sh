@@ -26,3 +26,17 @@ type_text() { tm send-keys -t zc -l "$1"; }
 
 # What unix2dos does: a CR before every LF that has none.
 to_dos() { sed 's/\r$//; s/$/\r/' "$1"; }
+
+# From the menu: MEDLINE, the first file the picker lists, the output name and the subject
+# (none when not given).
+convert_first_file() {  # convert_first_file OUTPUT_NAME [SUBJECT]
+  send m
+  wait_for " Select Input File " || return 1
+  send Enter
+  wait_for "Name for Output File (ZEX extension automatic):" || return 1
+  type_text "$1"
+  send Enter
+  wait_for "You may enter a SUBJECT field in the box below." || return 1
+  [ -n "${2:-}" ] && type_text "$2"
+  send Enter
+}

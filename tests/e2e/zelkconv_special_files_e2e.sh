@@ -18,18 +18,6 @@ start_zelkconv_limited() {  # start_zelkconv_limited KB
   wait_for "QUIT to DOS"
 }
 
-# Picks the first file the picker lists and answers the two prompts.
-convert_first_file() {  # convert_first_file OUTPUT_NAME
-  send m
-  wait_for " Select Input File " || return 1
-  send Enter
-  wait_for "Name for Output File (ZEX extension automatic):" || return 1
-  type_text "$1"
-  send Enter
-  wait_for "You may enter a SUBJECT field in the box below." || return 1
-  send Enter
-}
-
 # 1. A FIFO matching the masks is not listed; the regular file beside it is.
 printf 'PMID- 1\r\nTI  - x\r\n\r\n' > "$scratch/one.txt"
 mkfifo "$scratch/slow.txt"

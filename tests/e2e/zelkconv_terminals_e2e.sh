@@ -8,27 +8,15 @@ set -u
 build=${1:?build dir}
 src=${2:?source dir}
 . "$src/tests/e2e/zelkconv_e2e_lib.sh"
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/scripts/lsan.supp}
 
 # Starts zelkconv as start_zelkconv does, with the environment settings given, recording
 # every byte sent to the pane in $scratch/raw.
 start_zelkconv_env() {  # start_zelkconv_env ENV_SETTINGS...
   rm -f "$scratch/rc" "$scratch/raw"
   fresh_session \
-    "cd '$scratch' && env LC_ALL=C.UTF-8 LSAN_OPTIONS='$LSAN_OPTIONS' $* sh -c 'trap : INT TERM HUP; \"$zelkconv\"; echo \$? > rc; sleep 600'"
+    "cd '$scratch' && env LC_ALL=C.UTF-8 $* sh -c 'trap : INT TERM HUP; \"$zelkconv\"; echo \$? > rc; sleep 600'"
   tm pipe-pane -t zc -o "cat > '$scratch/raw'"
   wait_for "QUIT to DOS"
-}
-
-convert_first_file() {  # convert_first_file OUTPUT_NAME
-  send m
-  wait_for " Select Input File " || return 1
-  send Enter
-  wait_for "Name for Output File (ZEX extension automatic):" || return 1
-  type_text "$1"
-  send Enter
-  wait_for "You may enter a SUBJECT field in the box below." || return 1
-  send Enter
 }
 
 printf 'PMID- 1\r\nTI  - A title\r\n\r\nPMID- 2\r\nTI  - Another\r\n\r\n' > "$scratch/in.txt"
