@@ -96,8 +96,9 @@ void con_write(std::string_view text);
 void con_write_line(std::string_view text = {});
 
 // Standard-input line: typed with echo at the cursor, at most 126 characters, DOS editing
-// keys; Enter echoes a line break and ends it. Returns the line without its end.
-std::string con_read_line();
+// keys; Enter echoes a line break and ends it. Returns the line without its end. With
+// `takes`, a typed character it refuses is not taken, and the terminal beeps.
+std::string con_read_line(bool (*takes)(unsigned char) = nullptr);
 
 // The 16-bit key code the converter and the UI kit use: the character, or 256 plus the scan
 // code; also 513 for a left-button click and 523 for a double click, whose cell is then given

@@ -37,7 +37,7 @@ void EraseChar(std::string& line) {
 
 }  // namespace
 
-std::string con_read_line() {
+std::string con_read_line(bool (*takes)(unsigned char)) {
   std::string line;
   const std::string& previous = g_console.previous_line;
   for (;;) {
@@ -71,7 +71,13 @@ std::string con_read_line() {
         }
         break;
       default:
-        if (c >= 32 && line.size() < kMaxLine) TypeChar(line, static_cast<char>(c));
+        if (c < 32 || c > 255 || line.size() >= kMaxLine) break;
+        if (takes != nullptr && !takes(static_cast<unsigned char>(c))) {
+          con_tone(880);
+          con_silence();
+          break;
+        }
+        TypeChar(line, static_cast<char>(c));
         break;
     }
   }

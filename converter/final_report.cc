@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/program_exit.h"
+#include "common/shortened_path.h"
 #include "common/utf8_to_cp437.h"
 
 namespace zelk::converter {
@@ -17,6 +18,15 @@ std::string Padded(std::string_view left, int column, std::string_view right) {
 }
 
 constexpr std::size_t kRecordsRowIndex = 12;
+
+// The path rows end by column 78, as the rules above them do: a longer path is shortened at
+// its start, so that no row runs on to the next one. Their labels are 34 columns long.
+constexpr std::size_t kReportWidth = 78;
+constexpr std::size_t kLabelWidth = 34;
+
+std::string PathRow(std::string_view label, std::string_view path) {
+  return std::string(label) + ShortenedPath(Cp437FromUtf8(path), kReportWidth - kLabelWidth);
+}
 
 }  // namespace
 
@@ -37,8 +47,8 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
       "                 Input file type: " + std::string(facts.input_type),
       " Lines processed from input file: " + std::to_string(facts.line_count),
       "    Subject field in each record: " + subject,
-      "                   Original file: " + Cp437FromUtf8(facts.input_file_name),
-      "            New ZELK import file: " + Cp437FromUtf8(facts.output_file_name),
+      PathRow("                   Original file: ", facts.input_file_name),
+      PathRow("            New ZELK import file: ", facts.output_file_name),
       "  Records written to import file: " + std::to_string(facts.records_written),
       "",
       "",

@@ -30,7 +30,7 @@ struct FinalReportFacts {
 
 // The lines of the final report, without line ends: 19, and one more after the records line
 // when characters were changed. File names are shown as given (never upper-cased); a UTF-8
-// name is shown in the PC set.
+// name is shown in the PC set, and one too long for its row ends by column 78 behind "...".
 std::vector<std::string> FinalReportLines(const FinalReportFacts& facts);
 
 // Closes the screens' windows, clears the screen, writes the final report of a finished

@@ -52,6 +52,28 @@ TEST(FinalReportTest, SubjectZeroRecordsAndCp437Names) {
   EXPECT_EQ(lines[12], "  Records written to import file: 0");
 }
 
+TEST(FinalReportTest, LongPathsAreShortenedAtTheirStartToEndByColumn78) {
+  const std::string dir = "/home/someone/Downloads/" + std::string(60, 'd');
+  const std::string input = dir + "/pubmed_result.txt";  // 102 characters
+  const std::string output = dir + "/out.ZEX";
+  FinalReportFacts facts{"MEDLINE", 9, "", input, output, 1};
+  std::vector<std::string> lines = FinalReportLines(facts);
+  EXPECT_EQ(lines[10], "                   Original file: ..." + input.substr(input.size() - 41));
+  EXPECT_EQ(lines[11], "            New ZELK import file: ..." + output.substr(output.size() - 41));
+  EXPECT_EQ(lines[10].size(), 78u);
+  EXPECT_EQ(lines[11].size(), 78u);
+  EXPECT_TRUE(lines[10].ends_with("/pubmed_result.txt"));
+  // A path of 44 characters fits whole; a UTF-8 one is measured in the PC set it is shown in.
+  const std::string fits = "/" + std::string(43, 'f');
+  const std::string utf8 = "/" + std::string(38, 'u') + "/m\xC3\xBCller";  // 46 bytes, 45 cells
+  facts.input_file_name = fits;
+  facts.output_file_name = utf8;
+  lines = FinalReportLines(facts);
+  EXPECT_EQ(lines[10], "                   Original file: " + fits);
+  EXPECT_EQ(lines[11],
+            "            New ZELK import file: ..." + std::string(34, 'u') + "/m\x81ller");
+}
+
 TEST(FinalReportTest, QuitLineHasTheNoticeAtColumn34) {
   std::string line = QuitLine();
   EXPECT_EQ(line.substr(0, 12), "ZELKCONV 2.0");

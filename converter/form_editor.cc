@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/typed_names.h"
 #include "platform/terminal.h"
 
 namespace zelk::converter {
@@ -120,6 +121,12 @@ class FieldEditor {
         return true;
       case 'N':
         return (c >= '0' && c <= '9') || c == '.';
+      case 'F':
+        if (TypedNameTakes(c)) return true;
+        // Unlike a key the class never takes, this one looks typable: say it was refused.
+        con_tone(880);
+        con_silence();
+        return false;
       default:
         return false;
     }

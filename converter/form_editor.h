@@ -26,7 +26,9 @@ class Form {
   // row, `width` cells wide (1 to 255). Kind 1: the variable keeps its value and the result
   // is not trimmed; 2: keeps its value, result trimmed; 3 and above: the variable is emptied
   // now, result trimmed. Class: 'U' any character, a to z made capitals; 'L' any character as
-  // typed; 'N' only "1234567890."; any other: no typed character is taken.
+  // typed; 'N' only "1234567890."; 'F' (a file name) any character that has a form in the
+  // locale's encoding of names, the others refused with a beep; any other: no typed character
+  // is taken.
   // The variable must outlive the form.
   void AddField(int column, int row, int width, int kind, Str255& variable, char field_class);
 

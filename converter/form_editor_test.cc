@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/ctype_locale.h"
 #include "platform/terminal.h"
 
 namespace zelk::converter {
@@ -277,6 +278,44 @@ TEST(FormEditorTest, CursorBehindAFullFieldAddsNothingToTheResult) {
     form.Run(last_key);
     EXPECT_EQ(v, "abcd") << keys_typed.size();
   }
+}
+
+TEST(FormEditorTest, FileNameFieldRefusesWhatTheLocaleCannotNameWithABeep) {
+  struct Case {
+    const char* locale;
+    std::vector<int> keys;
+    const char* result;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"C", {'m', 0x81, 'l', kEnter}, "ml", 1},
+      {"C", {'m', 0x81, 0xE1, 'l', kEnter}, "ml", 2},
+      {"C", {'a', '.', 'b', '/', '~', kEnter}, "a.b/~", 0},
+      {"C.UTF-8", {'m', 0x81, 'l', kEnter}, "m\x81l", 0},
+  };
+  for (const Case& c : cases) {
+    testing::CtypeLocaleScope locale(c.locale);
+    if (!locale.ok()) continue;  // a system without the locale
+    ConsoleTestScope scope;
+    Str255 value;
+    Form form;
+    form.AddField(10, 5, 8, 3, value, 'F');
+    for (int k : c.keys) scope.term().PushKey(k);
+    std::int16_t last_key = 0;
+    form.Run(last_key);
+    EXPECT_EQ(value.str(), c.result) << c.locale << " " << c.result;
+    EXPECT_EQ(scope.term().beeps(), c.beeps) << c.locale << " " << c.result;
+  }
+  // The other classes refuse without a sound, as before.
+  ConsoleTestScope scope;
+  Str255 value;
+  Form form;
+  form.AddField(10, 5, 8, 3, value, 'N');
+  scope.term().PushKeys({'1', 'x', 0x81, '2', kEnter});
+  std::int16_t last_key = 0;
+  form.Run(last_key);
+  EXPECT_EQ(value.str(), "12");
+  EXPECT_EQ(scope.term().beeps(), 0);
 }
 
 TEST(FormEditorTest, TrimBlanksOnlyBlanks) {

@@ -5,6 +5,8 @@
 
 #include "common/console.h"
 #include "common/program_exit.h"
+#include "common/shortened_path.h"
+#include "common/typed_names.h"
 #include "common/utf8_to_cp437.h"
 #include "common/window_kit.h"
 #include "converter/file_viewer.h"
@@ -24,11 +26,15 @@ constexpr std::uint8_t kTitleAttr = 0x31;   // blue on cyan
 constexpr std::uint8_t kStatusAttr = 0x4F;  // white on red
 const std::string kBlankRow(70, ' ');
 
-// The one-field forms of the prompts window: Esc refused, any character taken, the field
-// starting empty and trimmed afterwards.
-void RunEntryField(FrontEndState& state, int column, int row, int width) {
+// The prompts window's rows 2 to 4 are wiped by 70 blanks from its column 2: a line there
+// must not be longer, or its end would stay behind on the subject screen.
+constexpr std::size_t kPromptRoom = 70;
+
+// The one-field forms of the prompts window: Esc refused, the field starting empty and
+// trimmed afterwards. `field_class` 'L' takes any character, 'F' those a file name can hold.
+void RunEntryField(FrontEndState& state, int column, int row, int width, char field_class) {
   Form form(0x70, 0x1F, ' ', false);
-  form.AddField(column, row, width, 3, state.EntryBuffer, 'L');
+  form.AddField(column, row, width, 3, state.EntryBuffer, field_class);
   std::int16_t last_key = 0;
   form.Run(last_key);
 }
@@ -51,10 +57,11 @@ void AskOutputName(FrontEndState& state) {
   do {
     win_write(4, 2, kBlankRow);
     win_write(4, 2, "Name for Output File (ZEX extension automatic): ");
-    RunEntryField(state, 53, 20, 8);
-    state.OutputFileName = state.EntryBuffer;
-  } while (state.OutputFileName.empty());
-  state.OutputFileName = ForceExtension(state.OutputFileName, "ZEX");
+    RunEntryField(state, 53, 20, 8, 'F');
+  } while (state.EntryBuffer.empty());
+  // The name becomes a path in the locale's encoding: typed mueller with an umlaut is the
+  // file the shell names so, and the report shows it back in the PC set.
+  state.OutputFileName = ForceExtension(PathFromTypedName(state.EntryBuffer.view()), "ZEX");
 }
 
 void AskSubject(FrontEndState& state) {
@@ -64,7 +71,7 @@ void AskSubject(FrontEndState& state) {
   win_write(2, 2, "You may enter a SUBJECT field in the box below. The text will appear");
   win_write(3, 2, "exactly as typed in ALL records. Press return now for no subject.");
   win_write(5, 2, "SUBJECT? ");
-  RunEntryField(state, 14, 21, 30);
+  RunEntryField(state, 14, 21, 30, 'L');
   state.SubjectText = state.EntryBuffer;
 }
 
@@ -90,10 +97,9 @@ void ChooseFiles(ZelkconvState& run) {
   win_write_centred(7, "To skip adding a subject, simply press return at SUBJECT? prompt");
 
   OpenFrontEndWindow(state, 16, 3, 8, 75, kInfoAttr);
-  Str255 processed("[");
-  processed += state.InputType;
-  processed += "] File to be processed: ";
-  processed += Cp437FromUtf8(chosen);  // a UTF-8 name shown in the PC set
+  std::string processed = "[" + state.InputType.str() + "] File to be processed: ";
+  const std::size_t room = processed.size() < kPromptRoom ? kPromptRoom - processed.size() : 0;
+  processed += ShortenedPath(Cp437FromUtf8(chosen), room);  // a UTF-8 name shown in the PC set
   win_write(2, 2, processed);
 
   AskOutputName(state);

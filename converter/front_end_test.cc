@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/ctype_locale.h"
 #include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
@@ -191,6 +193,34 @@ TEST_F(FrontEndTest, ConvertsTheChosenDownloadAndReports) {
   EXPECT_EQ(win_count(), 0);
 }
 
+TEST_F(FrontEndTest, TypedOutputNameBecomesAPathInTheLocalesEncoding) {
+  struct Case {
+    const char* locale;
+    const char* file;    // the ZEX file on disk
+    const char* report;  // the report's row, in the PC set
+    int beeps;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "m\xC3\xBCller.ZEX", "m\x81ller.ZEX", 0},
+      {"C", "mller.ZEX", "mller.ZEX", 1},  // the letter has no sure form: refused
+  };
+  temp_.Write("pubmed.txt", kDownload);
+  for (const Case& c : cases) {
+    testing::CtypeLocaleScope locale(c.locale);
+    if (!locale.ok()) continue;  // a system without the locale
+    ConsoleTestScope scope;
+    // The keys as a UTF-8 terminal sends them: the decoder gives the PC-set letter.
+    scope.term().PushKeys({'m', keys::kEnter});
+    scope.term().PushBytes("m\xC3\xBCller\r\r");
+    ASSERT_EQ(RunToTheEnd().code, 0) << c.locale;
+    EXPECT_TRUE(std::filesystem::exists(temp_.Full(c.file))) << c.locale;
+    EXPECT_EQ(scope.Row(12).substr(0, 34 + std::strlen(c.report)),
+              std::string("            New ZELK import file: ") + c.report)
+        << c.locale;
+    EXPECT_EQ(scope.term().beeps(), c.beeps) << c.locale;
+  }
+}
+
 TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
   temp_.Write("pubmed.txt", kDownload);
   term().PushKeys({'M', keys::kEnter, keys::kEsc});  // Esc in the name field does nothing
@@ -206,43 +236,42 @@ TEST_F(FrontEndTest, PromptsWindowShowsTheDownloadAndTheNameQuestion) {
   EXPECT_EQ(LastRun().screens.OpenWindowCount, 2);
 }
 
-TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
-  std::string deep = temp_.Full(std::string(40, 'd'));
-  std::filesystem::create_directories(deep);
-  std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
-  term().PushKeys({'m', keys::kEnter});
-  Outcome out = RunToTheEnd();
-  ASSERT_TRUE(out.script_ran_out);
-  std::string line = "[MEDLINE] File to be processed: " + deep + "/pubmed.txt";
-  ASSERT_GT(line.size(), 76u);
-  // From column 5 of row 18 on, continuing at the start of row 19, over the frame.
-  EXPECT_EQ(Row(18).substr(4), line.substr(0, 76));
-  EXPECT_EQ(Row(19).substr(0, line.size() - 76), line.substr(76));
-  std::filesystem::current_path(temp_.path());
-}
-
-TEST_F(FrontEndTest, FileToBeProcessedLineIsCutAt255) {
-  // A download path long enough that the line would run on well past 255 characters.
-  std::string deep = temp_.path();
-  while (deep.size() < 300) deep += "/" + std::string(50, 'd');
-  std::filesystem::create_directories(deep);
-  std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
-  term().PushKeys({'m', keys::kEnter});
-  Outcome out = RunToTheEnd();
-  ASSERT_TRUE(out.script_ran_out);
-  std::string line = "[MEDLINE] File to be processed: " + deep + "/pubmed.txt";
-  ASSERT_GT(line.size(), 300u);
-  // From row 18, column 5: 76 characters there, 80 on rows 19 and 20, and the last 19 of
-  // the 255 on row 21; the window's interior goes on after them.
-  EXPECT_EQ(Row(18).substr(4), line.substr(0, 76));
-  EXPECT_EQ(Row(19), line.substr(76, 80));
-  EXPECT_EQ(Row(21).substr(0, 19), line.substr(236, 19));
-  EXPECT_EQ(Row(21).substr(19, 57), std::string(57, ' '));
-  EXPECT_EQ(scope_.At(20, 21).attr, 0x30);
-  EXPECT_EQ(Row(21)[76], '\xB3');  // the prompts window's right side
-  std::filesystem::current_path(temp_.path());
+TEST_F(FrontEndTest, LongDownloadPathsAreShortenedAtTheirStartWithinThePromptsWindow) {
+  // The line has 70 cells from column 5 of row 18: the 70 blanks of the subject screen wipe
+  // exactly those. A path that does not fit loses its start, never its file name.
+  for (std::size_t length : {30u, 38u, 39u, 120u, 300u}) {
+    std::string deep = temp_.path();
+    for (int k = 0; deep.size() + 11 < length; ++k) {
+      deep += "/" + std::string(std::min<std::size_t>(50, length - 12 - deep.size()), 'd');
+    }
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    const std::string path = deep + "/pubmed.txt";
+    { std::ofstream(path) << kDownload; }
+    const std::string head = "[MEDLINE] File to be processed: ";
+    const std::string shown =
+        path.size() <= 38 ? path : "..." + path.substr(path.size() - 35);  // 70 - 32 cells
+    {
+      ConsoleTestScope scope;
+      scope.term().PushKeys({'m', keys::kEnter});
+      ASSERT_TRUE(RunToTheEnd().script_ran_out) << path;
+      std::string row = head + shown;
+      row.resize(72, ' ');
+      EXPECT_EQ(scope.Row(18).substr(4, 72), row) << path;
+      EXPECT_EQ(scope.Row(18)[76], '\xB3') << path;  // the prompts window's right side
+      EXPECT_EQ(scope.Row(19).substr(3, 73), std::string(73, ' ')) << path;
+    }
+    ConsoleTestScope scope;
+    scope.term().PushKeys({'m', keys::kEnter, 'o', keys::kEnter});
+    ASSERT_TRUE(RunToTheEnd().script_ran_out) << path;
+    // On the subject screen nothing of the line is left.
+    for (int r = 17; r <= 22; ++r) {
+      EXPECT_EQ(scope.Row(r).find("pubmed"), std::string::npos) << path << " row " << r;
+      EXPECT_EQ(scope.Row(r).find("dd"), std::string::npos) << path << " row " << r;
+    }
+    EXPECT_EQ(scope.Row(18).substr(72, 4), "    ") << path;
+    std::filesystem::current_path(temp_.path());
+  }
 }
 
 TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {

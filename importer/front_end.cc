@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
+#include "common/typed_names.h"
 #include "common/utf8_to_cp437.h"
 #include "importer/help_screens.h"
 #include "importer/import_loader.h"
@@ -19,6 +20,12 @@ using fileblock::EngineOK;
 using fileblock::EngineStatus;
 
 constexpr std::int32_t kPagestackReserve = 30000;
+
+bool NameTakes(unsigned char c) { return TypedNameTakes(c); }
+
+// A name typed at a prompt, as a path in the locale's encoding (the typed characters come
+// in the PC set; one without a form in that encoding is refused as it is typed).
+std::string ReadTypedName() { return PathFromTypedName(con_read_line(NameTakes)); }
 
 [[noreturn]] void Quit(int code) {
   fileblock::ReleasePagestack();
@@ -64,7 +71,7 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
   con_clear();
   con_write_line("Below, enter the name of the ZELK database you want to add records to.");
   con_write("Database (up to 8 characters, .DAT extension assumed): ");
-  const DatabaseName name = ReduceDatabaseName(con_read_line());
+  const DatabaseName name = ReduceDatabaseName(ReadTypedName());
   if (name.empty()) {
     fileblock::ReleasePagestack();
     con_write_line("Halting...");
@@ -92,7 +99,8 @@ std::string AskInputFile() {
     con_write_line();
     con_write_line();
     con_write("Enter name of file to process (e.g., ZELKLIST.ZEX)? ");
-    const std::string typed = Str255(con_read_line()).str();
+    // At most 126 characters are typed: the name is never cut.
+    const std::string typed = ReadTypedName();
     std::string found;
     if (InputFileExists(typed, found)) return found;
     SoundAlarm();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/exit_steps.h"
+#include "common/testing/ctype_locale.h"
 #include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
@@ -347,9 +348,12 @@ namespace zelk::importer {
 namespace {
 
 TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
-  // A UTF-8 ZEX file and a UTF-8 database name: both shown in the PC set, the name as typed.
+  // A UTF-8 ZEX file and a database name typed with a PC-set letter under a UTF-8 locale:
+  // the name becomes UTF-8 on disk and is shown back in the PC set, as typed.
+  testing::CtypeLocaleScope utf8("C.UTF-8");
+  if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
   TypeDatabase(
-      "B\xC3\xBC"
+      "B\x81"
       "cher",
       'y');
   TypeInput(
@@ -364,19 +368,46 @@ TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
   EXPECT_EQ(Line(5), "Remember to reindex this new data when you next activate ZELK!");
   ASSERT_TRUE(
       mem_.Exists("B\xC3\xBC"
-                  "cher.DAT"));  // created under the name's own bytes
+                  "cher.DAT"));  // created under the name's UTF-8 bytes
 }
 
-TEST_F(FrontEndTest, NotFoundLineShowsAUtf8NameInThePcSet) {
+TEST_F(FrontEndTest, NotFoundLineShowsATypedNameAsTyped) {
+  // Typed through the terminal as UTF-8: the keys arrive in the PC set (a character it lacks
+  // is dropped by the key decoder), the name is looked for in UTF-8, and the not-found line
+  // shows it in the PC set again.
+  testing::CtypeLocaleScope utf8("C.UTF-8");
+  if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
   TypeDatabase("demo", 'y');
-  TypeLine("M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.zex");
+  term().PushBytes("M\xC3\xBCller \xC3\xB1 \xE4\xB8\xAD.zex\r");
   term().PushKey('q');
   EXPECT_EQ(RunProgram(), 0);
   bool seen = false;
   for (int row = 1; row <= 25; ++row) {
-    seen = seen || Line(row) == "Error. M\x81ller \xA4 ?.zex not found.";
+    seen = seen || Line(row) == "Error. M\x81ller \xA4 .zex not found.";
   }
   EXPECT_TRUE(seen);
+}
+
+TEST_F(FrontEndTest, ATypedNameFindsItsUtf8FileOnDisk) {
+  testing::CtypeLocaleScope utf8("C.UTF-8");
+  if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+  WriteZex("M\xC3\xBCller.zex", "**\nT1: found\n**\n");
+  TypeDatabase("demo", 'y');
+  TypeLine(dir_ + "/m\x81ller.ZEX");  // letter case aside, the name on disk
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Line(2), "Conversion complete.  1 records were added to demo");
+  EXPECT_EQ(term().beeps(), 0);
+}
+
+TEST_F(FrontEndTest, APcLetterTypedIntoANameOutsideUtf8IsRefusedWithABeep) {
+  testing::CtypeLocaleScope plain("C");
+  ASSERT_TRUE(plain.ok());
+  TypeDatabase("d\x81mo", 'y');
+  TypeLine("");  // no such input: the alarm, then Q
+  term().PushKey('q');
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(mem_.Exists("dmo.DAT"));
+  EXPECT_EQ(term().beeps(), 2);  // the refused letter, then the not-found alarm
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/console.h"
+#include "common/shortened_path.h"
 #include "common/utf8_to_cp437.h"
 #include "platform/key_codes.h"
 #include "platform/terminal.h"
@@ -61,8 +62,11 @@ void DirWindow::Draw(int top, int current) {
   DrawKitFrame(rect_, style_, colours_, title, /*close_icon=*/true);
   int width = rect_.width() - 2;
   // The bottom border names the directory listed.
-  std::string where = " " + directory_ + " ";
-  if (static_cast<int>(where.size()) < width - 2) {
+  // A long directory keeps its end behind "...", a blank each side and clear of the corners.
+  const int room = width - 5;
+  if (room > 3) {
+    const std::string where =
+        " " + ShortenedPath(Cp437FromUtf8(directory_), static_cast<std::size_t>(room)) + " ";
     con_write_at(where, rect_.y2, rect_.x1 + 2, colours_.title);
   }
   for (int r = 0; r < ListRows(); ++r) {

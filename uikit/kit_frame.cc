@@ -4,6 +4,7 @@
 
 #include "common/box_chars.h"
 #include "common/console.h"
+#include "common/shortened_path.h"
 
 namespace zelk::uikit {
 namespace {
@@ -59,8 +60,8 @@ void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours, std
     int room = rect.width() - 2 * reserved - 2;
     if (room > 0) {
       // A long title (a path) keeps its end, which names the file.
-      if (static_cast<int>(text.size()) > room)
-        text = text.substr(text.size() - static_cast<std::size_t>(room));
+      const std::string shown = ShortenedPath(text, static_cast<std::size_t>(room));
+      text = shown;
       int col = rect.x1 + (rect.width() - static_cast<int>(text.size())) / 2;
       con_write_at(text, rect.y1, col, colours.title);
     }
