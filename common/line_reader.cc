@@ -97,6 +97,7 @@ const char* LineReader::ScanSpecial(const char* from) {
 
 std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool* took_any,
                              int* error) {
+  change_count_ = 0;
   std::size_t kept = 0;
   bool high = false;        // the line holds a byte of 128 or more: it may be UTF-8
   bool pending_cr = false;  // Unix file: a CR ended the window; an LF after it ends the line
@@ -110,9 +111,11 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
       high = true;
       if (converted_capacity_ < capacity) {
         converted_.reset(new char[capacity]);
+        changes_.reset(new std::uint16_t[capacity]);
         converted_capacity_ = capacity;
       }
-      utf8_.Start(converted_.get(), capacity);
+      // The offsets of replaced characters are 16-bit numbers.
+      utf8_.Start(converted_.get(), capacity, capacity <= 0xFFFF ? changes_.get() : nullptr);
       // The line so far is ASCII, and kept whole unless it is past the cut already.
       utf8_.Feed(out, kept);
     }
@@ -191,6 +194,9 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
     std::memcpy(out, converted_.get(), utf8_.size());
     kept = utf8_.size();
     changed_ += utf8_.replaced();
+    change_count_ = utf8_.mark_count();
+    change_base_ = out;
+    change_extent_ = kept;
   }
   return kept;
 }

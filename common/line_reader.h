@@ -49,6 +49,30 @@ class LineReader {
   std::uint64_t characters_changed() const { return changed_; }
   void ResetCharactersChanged() { changed_ = 0; }
 
+  // The replaced characters of the line read last (by either ReadLine or ReadLongLine) that
+  // lie within `piece`, a view of that line in the buffer it was read into: their offsets
+  // from piece's start, in order, given to `visit`. A view of any other text (a line taken
+  // byte for byte, which the file's buffer holds, or a copy) holds none. Only lines of UTF-8
+  // ever hold any, so for every other line this is one test.
+  template <typename Visit>
+  void ForEachChangeWithin(std::string_view piece, Visit&& visit) const {
+    if (change_count_ == 0) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(piece.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(change_base_);
+    if (begin < base || begin > base + change_extent_) return;
+    const std::size_t from = begin - base;
+    for (std::size_t k = 0; k < change_count_; ++k) {
+      const std::size_t at = changes_[k];
+      if (at >= from && at - from < piece.size()) visit(at - from);
+    }
+  }
+  // How many of them there are.
+  std::size_t ChangesWithin(std::string_view piece) const {
+    std::size_t count = 0;
+    ForEachChangeWithin(piece, [&count](std::size_t) { ++count; });
+    return count;
+  }
+
   // True when no byte remains or the next byte is Ctrl-Z.
   bool AtEnd() {
     if (!started_) Start();
@@ -131,6 +155,12 @@ class LineReader {
   Utf8ToCp437 utf8_;
   std::unique_ptr<char[]> converted_;  // where a UTF-8 line's PC text is put together
   std::size_t converted_capacity_ = 0;
+  // Where the replaced characters of the last UTF-8 line begin: offsets from change_base_
+  // (the buffer it was read into), which spans change_extent_ bytes.
+  std::unique_ptr<std::uint16_t[]> changes_;
+  std::size_t change_count_ = 0;
+  const char* change_base_ = nullptr;
+  std::size_t change_extent_ = 0;
 };
 
 }  // namespace zelk

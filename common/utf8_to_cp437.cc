@@ -149,7 +149,12 @@ const char* FindHighByte(const char* begin, const char* end) {
 void Utf8ToCp437::Put(char32_t code_point) {
   if (size_ >= capacity_) return;
   Cp437Text t = Cp437TextOf(code_point);
-  if (t.replaced) ++replaced_;
+  if (t.replaced) {
+    ++replaced_;
+    if (marks_ != nullptr && mark_count_ < capacity_) {
+      marks_[mark_count_++] = static_cast<std::uint16_t>(size_);
+    }
+  }
   std::size_t n = t.length < capacity_ - size_ ? t.length : capacity_ - size_;
   std::memcpy(out_ + size_, t.bytes, n);
   size_ += n;

@@ -44,10 +44,15 @@ const char* FindHighByte(const char* begin, const char* end);
 // the check runs over every byte fed.
 class Utf8ToCp437 {
  public:
-  // Starts a text; the converted bytes go to out[0 .. capacity).
-  void Start(char* out, std::size_t capacity) {
+  // Starts a text; the converted bytes go to out[0 .. capacity). With `marks` (room for
+  // `capacity` entries), the offset in `out` at which the text of each replaced character
+  // begins is put there, in order (a character replaced by nothing gets the offset of what
+  // follows it); marks past that room are not kept.
+  void Start(char* out, std::size_t capacity, std::uint16_t* marks = nullptr) {
     out_ = out;
     capacity_ = capacity;
+    marks_ = marks;
+    mark_count_ = 0;
     size_ = 0;
     replaced_ = 0;
     need_ = 0;
@@ -60,12 +65,16 @@ class Utf8ToCp437 {
   std::size_t size() const { return size_; }
   // Characters of steps 3 to 5 that begin within the kept text.
   std::uint32_t replaced() const { return replaced_; }
+  // Entries put into `marks`.
+  std::size_t mark_count() const { return mark_count_; }
 
  private:
   void Put(char32_t code_point);
 
   char* out_ = nullptr;
   std::size_t capacity_ = 0;
+  std::uint16_t* marks_ = nullptr;
+  std::size_t mark_count_ = 0;
   std::size_t size_ = 0;
   std::uint32_t replaced_ = 0;
   int need_ = 0;           // continuation bytes still wanted by the open sequence
@@ -75,10 +84,11 @@ class Utf8ToCp437 {
   bool broken_ = false;
 };
 
-// The label of the line, in zelkconv's final report and zelkload's completion screen, that
-// counts the characters replaced to fit the PC set; the line is shown only for a count above 0.
-inline constexpr std::string_view kCharactersChangedLabel =
-    "Characters changed to fit the PC set: ";
+// The label of the line, in zelkconv's final report and zelkload's completion screen and
+// batch report, that counts the characters replaced to fit the PC set in the text written
+// (zelkload: stored); the line is shown only for a count above 0. Its 34 columns put the
+// number where the final report's other numbers start.
+inline constexpr std::string_view kCharactersChangedLabel = "Characters changed to fit PC set: ";
 
 // A whole text (a file name) as the screens show it: converted when it is UTF-8 by the rule
 // above, else unchanged. *replaced, when given, receives the count of replaced characters.

@@ -12,15 +12,43 @@ constexpr std::array<Label, 5> kAbiLabels = {Label("Authors:  "), Label("Title: 
 
 }  // namespace
 
+namespace {
+
+// The marks of `text` once AppendBlankRunsShortened has dropped every blank that follows a
+// blank.
+ChangeMarks MarksWithBlankRunsShortened(std::string_view text, const ChangeMarks& marks) {
+  ChangeMarks shortened;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size() && i < marks.size(); ++i) {
+    if (text[i] == ' ' && i > 0 && text[i - 1] == ' ') continue;
+    if (marks.test(i)) shortened.set(kept);
+    ++kept;
+  }
+  return shortened;
+}
+
+}  // namespace
+
 void RewrapNotes(PendingRecord& record) {
   // `pending` holds the text for the next field: the rest of the field before it, one
   // blank, and the next field with its blank runs shortened. Each field is read before it
-  // is written.
+  // is written. `marks` are pending's, kept when the record has any.
+  const bool tracking = record.Marks.any;
+  auto note_marks = [&record](std::size_t k) {
+    return MarksWithBlankRunsShortened(record.Notes[k], record.Marks[zex::kN1 + k]);
+  };
   Str255 pending;
   AppendBlankRunsShortened(pending, record.Notes[0]);
+  ChangeMarks marks = tracking ? MarksBefore(note_marks(0), 255) : ChangeMarks();
   for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    if (tracking) {
+      const ChangeMarks next = note_marks(k + 1);
+      record.Marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
+      const std::size_t rest = pending.size() - rest_start;
+      marks = JoinedMarks(marks >> rest_start, rest, rest > 0 ? 1 : 0, next);
+    }
     record.Notes[k] = pending.view().substr(0, line_length);
     pending = pending.view().substr(rest_start);
     // One blank keeps the last word of one input line apart from the next line's first.
@@ -28,7 +56,12 @@ void RewrapNotes(PendingRecord& record) {
     AppendBlankRunsShortened(pending, record.Notes[k + 1]);
   }
   std::size_t rest_start = 0;
-  record.Notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
+  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
+  if (tracking) {
+    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  }
+  record.Notes.back() = pending.view().substr(0, last_length);
   record.CarryText.clear();
 }
 
@@ -57,12 +90,18 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     SetDescriptors(record, terms);
   } else if (found.Has(kAbstract)) {
     record.Notes[0] = text;
+    // Each line's marks are taken before the next line is read.
+    const ChangeMarks marks = MarksOf(record, text);
+    if (Tracking(record, marks)) record.Marks.Set(zex::kN1, marks);
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
     char next[Str255::kCapacity];
     for (std::size_t k = 1; k < record.Notes.size(); ++k) {
       if (state.reader.AtEnd()) break;
-      record.Notes[k] = From(state.reader.ReadLine(next), 3);
+      const std::string_view note = From(state.reader.ReadLine(next), 3);
+      const ChangeMarks note_marks = MarksOf(record, note);
+      if (Tracking(record, note_marks)) record.Marks.Set(zex::kN1 + k, note_marks);
+      record.Notes[k] = note;
     }
     RewrapNotes(record);
   }

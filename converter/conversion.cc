@@ -30,6 +30,8 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.line_count = 0;
   state.end_label_seen = false;
   state.reader.ResetCharactersChanged();
+  state.characters_changed = 0;
+  state.record.Marks.reader = &state.reader;
 }
 
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,

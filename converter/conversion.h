@@ -26,8 +26,8 @@ class NoProgress : public ProgressSink {
 struct ConversionResult {
   std::int32_t line_count;        // lines the loop read ("Lines processed from input file: ")
   std::uint32_t records_written;  // records written to the ZEX file
-  // Characters of UTF-8 lines replaced to fit the PC set ("Characters changed to fit the PC
-  // set: "); 0 for a download in the PC set.
+  // Characters of UTF-8 lines replaced to fit the PC set that the ZEX file holds (the
+  // report's kCharactersChangedLabel line); 0 for a download in the PC set.
   std::uint64_t characters_changed = 0;
 };
 

@@ -57,7 +57,7 @@ ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSi
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();
-  return {state.line_count, state.record_count, state.reader.characters_changed()};
+  return {state.line_count, state.record_count, state.characters_changed};
 }
 
 }  // namespace zelk::converter

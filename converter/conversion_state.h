@@ -30,7 +30,9 @@ struct ConversionState {
   ShortString<30> subject_text;    // the SU text of every record; empty: no SU line
   std::uint32_t record_count = 0;  // records written
   std::int32_t line_count = 0;     // lines the loop read
-  bool end_label_seen = false;     // set by the ERIC reader for the line that ends a record
+  // Characters replaced to fit the PC set in the text written to the ZEX file.
+  std::uint64_t characters_changed = 0;
+  bool end_label_seen = false;  // set by the ERIC reader for the line that ends a record
   // The last line ReadLongLine read, ended by a zero byte.
   std::array<char, kLongLineCapacity + 1> long_line_buffer{};
 };

@@ -50,6 +50,8 @@ void ReadEricLine(ConversionState& state, std::string_view line) {
     return;
   }
   if (found.Has(kNumber)) {
+    const ChangeMarks marks = MarksOf(record, From(line, 5));
+    if (Tracking(record, marks)) record.Marks.Set(zex::kCL, marks);
     record.CL = From(line, 5);
     line = From(line, 5);  // the descriptor and abstract tests see the shortened line
     found = FindLabels(line, kEricLabels);

@@ -58,7 +58,7 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
       "",
   };
   if (facts.characters_changed > 0) {
-    // The label is longer than the others' 34 columns: it starts the line.
+    // Its label is 34 columns long too: the number stands under the others.
     lines.insert(lines.begin() + kRecordsRowIndex + 1,
                  std::string(kCharactersChangedLabel) + std::to_string(facts.characters_changed));
   }

@@ -123,7 +123,8 @@ TEST(FinalReportTest, ChangedCharactersRowOnlyWhenThereAreAny) {
   std::vector<std::string> some = FinalReportLines(facts);
   ASSERT_EQ(some.size(), 20u);
   EXPECT_EQ(some[12], "  Records written to import file: 2");
-  EXPECT_EQ(some[13], "Characters changed to fit the PC set: 15");
+  EXPECT_EQ(some[13], "Characters changed to fit PC set: 15");
+  EXPECT_EQ(some[13].find(": "), some[12].find(": "));  // aligned with the rows above
   // The rest of the report is the same, one row lower.
   some.erase(some.begin() + 13);
   EXPECT_EQ(some, none);
@@ -147,7 +148,7 @@ TEST(FinalReportTest, ShowFinalReportWritesTheCountRow) {
   EXPECT_THROW(ShowFinalReport(state, result), ProgramExit);
   EXPECT_EQ(scope.Row(11).substr(0, 55), "                   Original file: /data/PubMed-set.nbib");
   EXPECT_EQ(scope.Row(12).substr(0, 44), "            New ZELK import file: PubMed.ZEX");
-  EXPECT_EQ(scope.Row(14).substr(0, 39), "Characters changed to fit the PC set: 7");
+  EXPECT_EQ(scope.Row(14).substr(0, 35), "Characters changed to fit PC set: 7");
   EXPECT_EQ(scope.Row(17).substr(0, 20), "Contents of ZEX file");
 }
 

@@ -86,14 +86,14 @@ TEST(LinuxDownloadsTest, LineEndTableReadByTheConverter) {
 
 TEST(LinuxDownloadsTest, CountsReplacedCharactersOfEveryLine) {
   ConversionResult result{};
-  // ü and é are in the PC set; the dashes, the ł and the ideograph are replaced, also on the
-  // PMID line that no field takes.
+  // ü and é are in the PC set; the dashes, the Ł and the ideograph are replaced, but only
+  // those the ZEX file holds count: not the dash of the PMID line, which no field takes.
   ConvertBytes(
       "PMID- 1\xE2\x80\x93"
       "2\nAU  - M\xC3\xBCller \xC5\x81\nTI  - Caf\xC3\xA9 \xE4\xB8\xAD"
       " \xE2\x80\x94\n",
       "MEDLINE", "", &result);
-  EXPECT_EQ(result.characters_changed, 4u);
+  EXPECT_EQ(result.characters_changed, 3u);
   ConvertBytes("AU  - M\x81ller\r\n", "MEDLINE", "", &result);
   EXPECT_EQ(result.characters_changed, 0u);  // a new run counts from 0; PC text changes nothing
 }
@@ -108,13 +108,13 @@ TEST(LinuxDownloadsTest, PubMedStyleDownloadWithUtf8Authors) {
   EXPECT_EQ(zex, Slurp(dir / "pubmed_utf8_lf.nbib.zex"));
   EXPECT_EQ(result.records_written, 2u);
   EXPECT_EQ(result.line_count, 20);
-  // ' - (line 1 of the title); n L on each of two lines; O; e; - in SO; 1 fi -- in the second
-  // title; the ideograph; r; (c).
-  EXPECT_EQ(result.characters_changed, 15u);
+  // ' - (line 1 of the title); n L on the AU line (not on the FAU line, which no field
+  // takes); O; e; - in SO; 1 fi -- in the second title; the ideograph; r; (c).
+  EXPECT_EQ(result.characters_changed, 13u);
   // The same download saved on DOS, and read in pieces, gives the same bytes.
   ConversionResult dos{};
   EXPECT_EQ(ConvertBytes(CrLf(download), "MEDLINE", "", &dos), zex);
-  EXPECT_EQ(dos.characters_changed, 15u);
+  EXPECT_EQ(dos.characters_changed, 13u);
   for (std::size_t piece = 1; piece <= 32; ++piece) {
     EXPECT_EQ(ConvertBytes(download, "MEDLINE", "", nullptr, piece), zex) << piece;
   }

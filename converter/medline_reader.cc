@@ -27,6 +27,13 @@ Str255 AfterCarry(const PendingRecord& record, std::string_view text) {
   return joined;
 }
 
+// The marks of AfterCarry(record, text).
+ChangeMarks MarksAfterCarry(const PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (record.CarryText.size() <= 1) return marks;
+  return JoinedMarks(MarksOf(record, record.CarryText), record.CarryText.size(), 1, marks);
+}
+
 // Which of the four tags occur in a line. Each is two letters, two blanks and a hyphen, so
 // one pass over the line's hyphens finds them all.
 struct TagsFound {
@@ -110,6 +117,8 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
   if (tags.ti) {
     line = From(line, 7);
     tags = FindTags(line);  // the later tests look at the shortened line
+    const ChangeMarks marks = MarksOf(record, line);
+    if (Tracking(record, marks)) MarkWrap(record, line, marks, 70, zex::kT1);
     WrapText(line, 70, record.T1, record.CarryText);
     record.TitleSeen = true;
     record.PreviousLineWasTitle = true;
@@ -117,12 +126,19 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
   if (BeginsWithTwoBlanks(line)) {
     if (record.TitleSeen && !record.TitleLine2Taken && after_title) {
       Str255 text = AfterCarry(record, From(line, 7));
+      const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
+      if (Tracking(record, marks)) MarkWrap(record, text, marks, 70, zex::kT2);
       record.TitleLine2Taken = true;
       WrapText(text, 70, record.T2, record.CarryText);
       record.PreviousLineWasTitle2 = true;
       return;
     }
     if (record.TitleLine2Taken && !record.TitleLine3Taken && after_title2) {
+      const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
+      if (Tracking(record, marks)) {
+        record.Marks.Set(zex::kT3, marks);
+        record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+      }
       record.T3 = AfterCarry(record, From(line, 7));
       record.TitleLine3Taken = true;
       record.CarryText.clear();
@@ -134,6 +150,10 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     if (room_test < 60) {
       // Each heading becomes one word.
       std::size_t first = record.DE.size() + 1;
+      const ChangeMarks marks = MarksOf(record, From(line, 7));
+      if (Tracking(record, marks)) {
+        record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 1, marks));
+      }
       record.DE += " ";
       record.DE += From(line, 7);
       for (std::size_t i = first; i < record.DE.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/line_reader.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -23,11 +24,51 @@ void ResetRecord(PendingRecord& record) {
   record.TitleLine3Taken = false;
   record.PreviousLineWasTitle = false;
   record.PreviousLineWasTitle2 = false;
+  record.Marks.Clear();
+}
+
+ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
+  ChangeMarks marks;
+  if (record.Marks.reader != nullptr) {
+    record.Marks.reader->ForEachChangeWithin(piece, [&marks](std::size_t at) {
+      if (at < marks.size()) marks.set(at);
+    });
+  }
+  const char* carry = record.CarryText.data();
+  if (record.Marks.any && piece.data() >= carry && piece.data() < carry + record.CarryText.size()) {
+    const auto offset = static_cast<std::size_t>(piece.data() - carry);
+    marks |= MarksBefore(record.Marks[RecordMarks::kCarry], record.CarryText.size()) >> offset;
+    marks = MarksBefore(marks, piece.size());
+  }
+  return marks;
+}
+
+ChangeMarks JoinedMarks(const ChangeMarks& left_marks, std::size_t left_size,
+                        std::size_t separator_size, const ChangeMarks& right_marks) {
+  return MarksBefore(left_marks | right_marks << (left_size + separator_size), 255);
+}
+
+void MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
+              std::size_t width, zex::Field field) {
+  std::size_t rest_start = 0;
+  const std::size_t line_length = WrapPoint(text, width, rest_start);
+  record.Marks.Set(static_cast<std::size_t>(field), MarksBefore(marks, line_length));
+  record.Marks.Set(RecordMarks::kCarry, marks >> rest_start);
 }
 
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
   ShortString<70>& target = record.A1.size() + line_length <= 70 ? record.A1 : record.A2;
+  const ChangeMarks marks = MarksOf(record, piece);
+  if (Tracking(record, marks)) {
+    // Made before the text changes (a blank turned hyphen keeps its place).
+    const std::size_t field = &target == &record.A1 ? zex::kA1 : zex::kA2;
+    record.Marks.Set(field, target.empty()
+                                ? MarksBefore(marks, 70)
+                                : MarksBefore(JoinedMarks(record.Marks[field], target.size(),
+                                                          separator.size(), marks),
+                                              70));
+  }
   if (target.empty()) {
     target = piece;
   } else {
@@ -43,7 +84,23 @@ void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_vi
   }
 }
 
+// The marks SetTitle leaves: T1 to T3 as far as the text reaches them, CarryText none.
+void MarkTitle(PendingRecord& record, std::string_view text, ChangeMarks marks) {
+  const zex::Field lines[] = {zex::kT1, zex::kT2, zex::kT3};
+  for (zex::Field field : lines) {
+    if (field != zex::kT1 && text.empty()) break;
+    std::size_t rest_start = 0;
+    const std::size_t line_length = WrapPoint(text, 70, rest_start);
+    record.Marks.Set(field, MarksBefore(marks, line_length));
+    marks >>= rest_start;
+    text = text.substr(rest_start < text.size() ? rest_start : text.size());
+  }
+  record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+}
+
 void SetTitle(PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (Tracking(record, marks)) MarkTitle(record, text, marks);
   WrapText(text, 70, record.T1, record.CarryText);
   record.TitleSeen = true;
   if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.T2, record.CarryText);
@@ -52,11 +109,25 @@ void SetTitle(PendingRecord& record, std::string_view text) {
 }
 
 void SetSource(PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (Tracking(record, marks)) {
+    MarkWrap(record, text, marks, 70, zex::kPB);
+    std::size_t rest_start = 0;
+    WrapPoint(text, 70, rest_start);
+    if (rest_start < text.size()) {
+      record.Marks.Set(zex::kP2, MarksBefore(record.Marks[RecordMarks::kCarry], 70));
+    }
+  }
   WrapText(text, 70, record.PB, record.CarryText);
   if (!record.CarryText.empty()) record.P2 = record.CarryText.view().substr(0, 70);
 }
 
 void SetDescriptors(PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (Tracking(record, marks)) {
+    MarkWrap(record, text, marks, 60, zex::kDE);
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  }
   WrapText(text, 60, record.DE, record.CarryText);
   record.CarryText.clear();
 }
@@ -75,15 +146,29 @@ void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
   // `pending` holds the text for the next field: the rest of the field before it joined
   // directly to the next chunk (the chunks are consecutive pieces of one line).
   Str255 pending(chunk(0));
+  // The marks of `pending`, kept beside it when the long line (or the record) has any.
+  ChangeMarks marks = MarksOf(record, chunk(0));
+  const bool tracking = Tracking(record, marks) || (record.Marks.reader != nullptr &&
+                                                    record.Marks.reader->ChangesWithin(text) > 0);
   for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
+    if (tracking) {
+      record.Marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
+      marks >>= rest_start;
+      marks = JoinedMarks(marks, pending.size() - rest_start, 0, MarksOf(record, chunk(k + 1)));
+    }
     record.Notes[k] = pending.view().substr(0, line_length);
     pending = pending.view().substr(rest_start);
     pending += chunk(k + 1);
   }
   std::size_t rest_start = 0;
-  record.Notes.back() = pending.view().substr(0, WrapPoint(pending, 70, rest_start));
+  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
+  if (tracking) {
+    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  }
+  record.Notes.back() = pending.view().substr(0, last_length);
   record.CarryText.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "converter/change_marks.h"
 
 namespace zelk::converter {
 
@@ -37,10 +38,29 @@ struct PendingRecord {
   // continuation lines follow the title line directly, and the third line the second.
   bool PreviousLineWasTitle = false;
   bool PreviousLineWasTitle2 = false;
+  // Where the texts hold characters replaced to fit the PC set (the field operations keep
+  // them; the readers' own edits of a field call the marking helpers below).
+  RecordMarks Marks;
 };
 
-// Empties every field and CarryText and clears the flags.
+// Empties every field and CarryText, clears the flags and the marks (the reader stays).
 void ResetRecord(PendingRecord& record);
+
+// The marks of `piece`: a view of the line the reader read last, or of CarryText; any other
+// text holds none.
+ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece);
+// The marks of `left` (with `left_marks`), `separator` and `right` joined, cut at 255.
+ChangeMarks JoinedMarks(const ChangeMarks& left_marks, std::size_t left_size,
+                        std::size_t separator_size, const ChangeMarks& right_marks);
+// After WrapText(text, width, field, CarryText): the marks of the field and of CarryText,
+// from `marks`, those of text.
+void MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
+              std::size_t width, zex::Field field);
+// True when marks must be kept for an operation on a text with `marks`: it has some, or some
+// text of the record has (which the operation may overwrite).
+inline bool Tracking(const PendingRecord& record, const ChangeMarks& marks) {
+  return record.Marks.any || marks.any();
+}
 
 // Adds one piece of author text. The target is A1 when A1's length plus `line_length` (the
 // whole input line, label included) is at most 70, otherwise A2; an empty target becomes the

@@ -87,6 +87,7 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
   const RecordMark mark = [&progress, &zex, &loader] { progress.RecordStored(loader.count, zex); };
   try {
     result.count = LoadImportText(loader, zex, fb, mark);
+    result.characters_changed = loader.characters_changed;
   } catch (const ProgramExit& exit) {
     const std::int16_t refused = loader.refused_status;
     if (exit.code != 1 || refused == 0) throw;

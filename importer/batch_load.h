@@ -44,6 +44,8 @@ struct BatchLoad {
 struct BatchLoadResult {
   std::string data_file_name;  // NAME.DAT as found (or created) on disk
   RecordCount count = 0;       // records added
+  // Characters replaced to fit the PC set in the text the added records hold.
+  std::uint64_t characters_changed = 0;
 };
 
 // Runs the load. Needs the engine set up (InitEngine) and leaves the page buffers released.

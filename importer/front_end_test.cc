@@ -363,7 +363,7 @@ TEST_F(FrontEndTest, CompletionCountsChangedCharactersOnlyWhenThereAreAny) {
   EXPECT_EQ(Line(2),
             "Conversion complete.  1 records were added to B\x81"
             "cher");
-  EXPECT_EQ(Line(3), "Characters changed to fit the PC set: 2");
+  EXPECT_EQ(Line(3), "Characters changed to fit PC set: 2");
   EXPECT_EQ(Line(4), "");
   EXPECT_EQ(Line(5), "Remember to reindex this new data when you next activate ZELK!");
   ASSERT_TRUE(

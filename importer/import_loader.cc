@@ -56,6 +56,7 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
   s.refused_status = 0;
   s.characters_changed = 0;
   ClearFields(s.fields);
+  s.field_changes.fill(0);
 
   LineReader reader(zex);
   char line[Str255::kCapacity];                // the current line: its first 255 bytes
@@ -67,10 +68,16 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
       continue;
     }
     const int field = LabelField(text);
-    if (field >= 0) s.fields.Set(static_cast<zex::Field>(field), text.substr(zex::kLabelLength));
+    if (field >= 0) {
+      const auto f = static_cast<zex::Field>(field);
+      const std::string_view value = text.substr(zex::kLabelLength);
+      s.fields.Set(f, value);
+      // Only what the field keeps counts: the record holds nothing of the rest.
+      s.field_changes[static_cast<std::size_t>(field)] =
+          static_cast<std::uint32_t>(reader.ChangesWithin(value.substr(0, zex::Info(f).capacity)));
+    }
   }
   // Field lines after the last separator stay in the buffers and are dropped.
-  s.characters_changed = reader.characters_changed();
   return s.count;
 }
 
@@ -79,6 +86,10 @@ void StoreRecord(LoaderState& s) {
   fileblock::AddRecord(s.fb, s.record_number, s.record.bytes.data(), s.record.bytes.size());
   if (fileblock::EngineOK) {
     ++s.count;
+    for (std::uint32_t& changes : s.field_changes) {
+      s.characters_changed += changes;
+      changes = 0;
+    }
     s.mark();
     ClearFields(s.fields);
     return;

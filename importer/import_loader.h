@@ -13,12 +13,14 @@
 // (every LF ends a line), a byte-order mark at its start is dropped, and UTF-8 lines are put
 // into the PC set before they are cut (common/line_reader.h).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/text_file.h"
+#include "common/zex_format.h"
 #include "fileblock/engine.h"
 #include "importer/reference_record.h"
 
@@ -42,8 +44,11 @@ struct LoaderState {
   ReferenceRecord record;
   fileblock::RecordNumber record_number = 0;
   RecordCount count = 0;
-  // Characters of UTF-8 lines replaced to fit the PC set in the last LoadImportText.
+  // Characters of UTF-8 lines replaced to fit the PC set that the last LoadImportText
+  // stored: those within the part of a field line its field keeps, in records stored.
   std::uint64_t characters_changed = 0;
+  // For each field, the replaced characters within the text it holds now.
+  std::array<std::uint32_t, zex::kFieldCount> field_changes{};
   fileblock::Fileblock fb = nullptr;
   RecordMark mark = ShowStarMark;
   // The engine status of the record StoreRecord last refused (0 when none was refused), kept

@@ -341,6 +341,20 @@ TEST_F(LoaderTest, LineEndTableAndUtf8) {
                 "alver J; Kaminska L"}}},
        2},
       {"broken UTF-8 stays as bytes", "**\nA1: Pe\xC3\n**\n", {Fields{{zex::kA1, "Pe\xC3"}}}, 0},
+      // Only replaced characters that reach the database count.
+      {"replaced characters past the field's capacity are not stored",
+       "**\nSU: " + std::string(30, 's') + "\xE2\x80\x94\nT1: \xC5\x81" + "\n**\n",
+       {Fields{{zex::kT1, "L"}, {zex::kSU, std::string(30, 's')}}},
+       1},
+      {"in the dropped first line, an unlabelled line, a line a later one replaces, and after "
+       "the last separator",
+       "A1: \xC5\x81\n**\nXX: \xC5\x81\nT1: \xC5\x81\nT1: b\n**\nT1: \xC5\x81\n",
+       {Fields{}, Fields{{zex::kT1, "b"}}},
+       0},
+      {"counted once per stored record",
+       "**\nT1: a\xE2\x80\x93z\n**\nT1: \xE2\x80\x93\xE2\x80\x93\n**\n",
+       {Fields{{zex::kT1, "a-z"}}, Fields{{zex::kT1, "--"}}},
+       3},
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.what);

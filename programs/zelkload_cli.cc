@@ -7,6 +7,7 @@
 
 #include "common/program_main.h"
 #include "common/text_file.h"
+#include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
 #include "importer/batch_load.h"
@@ -59,6 +60,11 @@ int Load(const importer::BatchLoad& job, bool quiet) {
     const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
     TheProgressLine().Erase();
     std::printf("Records added to %s: %u\n", result.data_file_name.c_str(), result.count);
+    if (result.characters_changed > 0) {
+      std::printf("%.*s%llu\n", static_cast<int>(kCharactersChangedLabel.size()),
+                  kCharactersChangedLabel.data(),
+                  static_cast<unsigned long long>(result.characters_changed));
+    }
     std::fflush(stdout);
     return 0;
   } catch (const importer::LoadFailure& failure) {

@@ -117,8 +117,8 @@ fixture=$src/converter/testdata/fixtures/pubmed_utf8_lf.nbib
 run "$conv" -t MEDLINE -o utf8 "$fixture"
 expect_rc 0 "LF UTF-8 download"
 cmp -s utf8.ZEX "$fixture.zex" || fail "LF UTF-8 download: not the golden ZEX"
-grep -q '^Characters changed to fit the PC set: [1-9][0-9]*$' out ||
-  fail "LF UTF-8 download: no count of changed characters"
+# 13 of the replaced characters reach the ZEX file (two more sit in FAU lines, never written).
+expect_out "Characters changed to fit PC set: 13" "LF UTF-8 download: the count of changed characters"
 grep -q '^Records written to import file: ' out || fail "LF UTF-8 download: no records line"
 
 # --- Run-time errors of a conversion: exit N, the run time's line and the system's text.
@@ -145,6 +145,15 @@ run "$load" DEMO.DAT TWO.ZEX
 expect_rc 0 "load into an existing database"; expect_out "Records added to demo.DAT: 2" "existing"
 "$load" --create demo - <two.zex >out 2>err
 rc=$?; expect_rc 0 "load from standard input"; expect_out "Records added to demo.DAT: 2" "stdin"
+grep -q '^Characters changed' out && fail "a load of PC text printed a count of changed characters"
+# A ZEX file typed in UTF-8: the replaced characters stored are counted after the records line;
+# the dash of the unlabelled line and the one past SU's 30 characters are not stored.
+printf '**\nA1: Pe\xc3\xb1alver \xe2\x80\x94 \xc5\x81\nXX: \xe2\x80\x93\nSU: %s\xe2\x80\x93\n**\n' \
+  "$(printf '%030d' 0)" >utf8.zex
+run "$load" -c utf utf8.zex
+expect_rc 0 "load of a UTF-8 ZEX"
+[ "$(sed -n 2p out)" = "Characters changed to fit PC set: 2" ] ||
+  { fail "load of a UTF-8 ZEX: no count line after the records line"; sed 's/^/  out| /' out; }
 run "$load" --check demo
 expect_rc 0 "check after the loads"
 expect_out "demo.DAT: 6 records of 1071 bytes in 6 slots, 0 free; demo.IX: 5 keys, 0 pages; no problems found." "check"

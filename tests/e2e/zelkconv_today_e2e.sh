@@ -33,7 +33,7 @@ wait_for "                   Original file: $scratch/Peñalver-PubMed.nbib"
 wait_for "            New ZELK import file: PubMed.ZEX"
 wait_for " Lines processed from input file: 20"
 wait_for "  Records written to import file: 2"
-wait_for "Characters changed to fit the PC set: 15"
+wait_for "Characters changed to fit PC set: 13"
 if [ -f "$scratch/PubMed.ZEX" ]; then
   cmp -s "$scratch/PubMed.ZEX" "$fixture.zex" || fail "PubMed.ZEX differs from the checked ZEX"
 else
@@ -42,7 +42,7 @@ fi
 # Row 14 holds the count, right after the records row.
 row14=$(screen_now | sed -n '14p')
 case "$row14" in
-  "Characters changed to fit the PC set: 15"*) ;;
+  "Characters changed to fit PC set: 13"*) ;;
   *) fail "the count is not the row after the records row: '$row14'" ;;
 esac
 
@@ -70,7 +70,7 @@ tm send-keys -t zl -l "pubmed.zex"   # found without regard to letter case
 tm send-keys -t zl Enter
 wait_for "Conversion complete.  2 records were added to Books"
 expect_exit 0 "load of the converted ZEX"
-expect_absent "Characters changed to fit the PC set:"
+expect_absent "Characters changed to fit PC set:"
 got=$(python3 "$records_py" closed "$scratch/Books.DAT" "$scratch/PubMed.ZEX") ||
   fail "converted ZEX: $got"
 
@@ -78,7 +78,7 @@ start_zelkload
 begin_with_database "Books"
 type_input "typed.zex"
 wait_for "Conversion complete.  1 records were added to Books"
-wait_for "Characters changed to fit the PC set: 4"
+wait_for "Characters changed to fit PC set: 4"
 expect_exit 0 "load of the typed ZEX"
 # The stored author: the PC-set form of the UTF-8 line (n with tilde 164, L, o acute 162, z).
 python3 - "$scratch/Books.DAT" <<'PY' || fail "the typed record is not stored in the PC set"
