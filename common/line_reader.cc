@@ -104,7 +104,8 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   *ended = false;
   *took_any = false;
 
-  auto append = [&](const char* bytes, std::size_t n) {
+  // Inlined: it runs for every piece of every line that takes this path.
+  auto append = [&](const char* bytes, std::size_t n) __attribute__((always_inline)) {
     if (n == 0) return;
     *took_any = true;
     if (!high && FindHighByte(bytes, bytes + n) != bytes + n) {

@@ -66,6 +66,8 @@ class LineReader {
       if (at >= from && at - from < piece.size()) visit(at - from);
     }
   }
+  // True when the line read last holds replaced characters.
+  bool HasChanges() const { return change_count_ != 0; }
   // How many of them there are.
   std::size_t ChangesWithin(std::string_view piece) const {
     std::size_t count = 0;

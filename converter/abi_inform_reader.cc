@@ -14,6 +14,23 @@ constexpr std::array<Label, 5> kAbiLabels = {Label("Authors:  "), Label("Title: 
 
 namespace {
 
+Str255 JournalSource(std::string_view text) {
+  Str255 source(text);
+  ReplaceAll(source, "Vol: ", "v");
+  ReplaceAll(source, "  Iss: ", "n");
+  ReplaceAll(source, "  Date:", "");
+  ReplaceAll(source, " pp: ", "p. ");
+  return source;
+}
+
+Str255 Terms(std::string_view text) {
+  Str255 terms(text);
+  ReplaceAll(terms, "; ", "|");
+  ReplaceAll(terms, " ", "-");
+  ReplaceAll(terms, "|", " ");
+  return terms;
+}
+
 // The marks of `text` once AppendBlankRunsShortened has dropped every blank that follows a
 // blank.
 ChangeMarks MarksWithBlankRunsShortened(std::string_view text, const ChangeMarks& marks) {
@@ -33,7 +50,7 @@ void RewrapNotes(PendingRecord& record) {
   // `pending` holds the text for the next field: the rest of the field before it, one
   // blank, and the next field with its blank runs shortened. Each field is read before it
   // is written. `marks` are pending's, kept when the record has any.
-  const bool tracking = record.Marks.any;
+  const bool tracking = record.Marks.Has(RecordMarks::kNotesBits | kCarryBit);
   auto note_marks = [&record](std::size_t k) {
     return MarksWithBlankRunsShortened(record.Notes[k], record.Marks[zex::kN1 + k]);
   };
@@ -75,24 +92,16 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
   } else if (found.Has(kTitle)) {
     SetTitle(record, text);
   } else if (found.Has(kJournal)) {
-    Str255 source(text);
-    ReplaceAll(source, "Vol: ", "v");
-    ReplaceAll(source, "  Iss: ", "n");
-    ReplaceAll(source, "  Date:", "");
-    ReplaceAll(source, " pp: ", "p. ");
-    SetSource(record, source);
+    SetSource(record, JournalSource(text),
+              MarksThrough(text, MarksOf(record, text), JournalSource));
     record.CarryText.clear();
   } else if (found.Has(kTerms)) {
-    Str255 terms(text);
-    ReplaceAll(terms, "; ", "|");
-    ReplaceAll(terms, " ", "-");
-    ReplaceAll(terms, "|", " ");
-    SetDescriptors(record, terms);
+    SetDescriptors(record, Terms(text), MarksThrough(text, MarksOf(record, text), Terms));
   } else if (found.Has(kAbstract)) {
     record.Notes[0] = text;
     // Each line's marks are taken before the next line is read.
     const ChangeMarks marks = MarksOf(record, text);
-    if (Tracking(record, marks)) record.Marks.Set(zex::kN1, marks);
+    if (Tracking(record, marks, MarkBit(zex::kN1))) record.Marks.Set(zex::kN1, marks);
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
     char next[Str255::kCapacity];
@@ -100,7 +109,9 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
       if (state.reader.AtEnd()) break;
       const std::string_view note = From(state.reader.ReadLine(next), 3);
       const ChangeMarks note_marks = MarksOf(record, note);
-      if (Tracking(record, note_marks)) record.Marks.Set(zex::kN1 + k, note_marks);
+      if (Tracking(record, note_marks, MarkBit(zex::kN1 + k))) {
+        record.Marks.Set(zex::kN1 + k, note_marks);
+      }
       record.Notes[k] = note;
     }
     RewrapNotes(record);

@@ -11,8 +11,7 @@ constexpr std::array<Label, 7> kEricLabels = {Label("DTN:"), Label("AU:"), Label
                                               Label("JN:"),  Label("AN:"), Label("DE:"),
                                               Label("IS:")};
 
-void JournalRule(PendingRecord& record, std::string_view line) {
-  std::string_view text = From(line, 5);
+Str255 JournalSource(std::string_view text) {
   std::size_t semicolon = text.find(';');
   // The name part runs up to and including the first semicolon; the tail keeps its case.
   std::size_t name_length = semicolon == std::string_view::npos ? 0 : semicolon + 1;
@@ -21,8 +20,20 @@ void JournalRule(PendingRecord& record, std::string_view line) {
   TitleCase(source);
   source += text.substr(name_length);
   ReplaceAll(source, "  ", " ");
-  SetSource(record, source);
+  return source;
+}
+
+void JournalRule(PendingRecord& record, std::string_view line) {
+  std::string_view text = From(line, 5);
+  SetSource(record, JournalSource(text), MarksThrough(text, MarksOf(record, text), JournalSource));
   record.CarryText.clear();
+}
+
+Str255 Descriptors(std::string_view text) {
+  Str255 descriptors(text);
+  RemoveByte(descriptors, ';');
+  RemoveByte(descriptors, '*');
+  return descriptors;
 }
 
 void AbstractRule(ConversionState& state) {
@@ -51,16 +62,15 @@ void ReadEricLine(ConversionState& state, std::string_view line) {
   }
   if (found.Has(kNumber)) {
     const ChangeMarks marks = MarksOf(record, From(line, 5));
-    if (Tracking(record, marks)) record.Marks.Set(zex::kCL, marks);
+    if (Tracking(record, marks, MarkBit(zex::kCL))) record.Marks.Set(zex::kCL, marks);
     record.CL = From(line, 5);
     line = From(line, 5);  // the descriptor and abstract tests see the shortened line
     found = FindLabels(line, kEricLabels);
   }
   if (found.Has(kDescriptors)) {
-    Str255 descriptors(From(line, 5));
-    RemoveByte(descriptors, ';');
-    RemoveByte(descriptors, '*');
-    SetDescriptors(record, descriptors);
+    const std::string_view text = From(line, 5);
+    SetDescriptors(record, Descriptors(text),
+                   MarksThrough(text, MarksOf(record, text), Descriptors));
   } else if (found.Has(kIssue)) {
     AbstractRule(state);
   }

@@ -118,7 +118,9 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     line = From(line, 7);
     tags = FindTags(line);  // the later tests look at the shortened line
     const ChangeMarks marks = MarksOf(record, line);
-    if (Tracking(record, marks)) MarkWrap(record, line, marks, 70, zex::kT1);
+    if (Tracking(record, marks, MarkBit(zex::kT1) | kCarryBit)) {
+      MarkWrap(record, line, marks, 70, zex::kT1);
+    }
     WrapText(line, 70, record.T1, record.CarryText);
     record.TitleSeen = true;
     record.PreviousLineWasTitle = true;
@@ -127,7 +129,9 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     if (record.TitleSeen && !record.TitleLine2Taken && after_title) {
       Str255 text = AfterCarry(record, From(line, 7));
       const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
-      if (Tracking(record, marks)) MarkWrap(record, text, marks, 70, zex::kT2);
+      if (Tracking(record, marks, MarkBit(zex::kT2) | kCarryBit)) {
+        MarkWrap(record, text, marks, 70, zex::kT2);
+      }
       record.TitleLine2Taken = true;
       WrapText(text, 70, record.T2, record.CarryText);
       record.PreviousLineWasTitle2 = true;
@@ -135,7 +139,7 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     }
     if (record.TitleLine2Taken && !record.TitleLine3Taken && after_title2) {
       const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
-      if (Tracking(record, marks)) {
+      if (Tracking(record, marks, MarkBit(zex::kT3) | kCarryBit)) {
         record.Marks.Set(zex::kT3, marks);
         record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
       }
@@ -150,8 +154,9 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     if (room_test < 60) {
       // Each heading becomes one word.
       std::size_t first = record.DE.size() + 1;
-      const ChangeMarks marks = MarksOf(record, From(line, 7));
-      if (Tracking(record, marks)) {
+      // Unmarked text appended leaves DE's marks as they are.
+      if (PiecesMayHoldMarks(record)) {
+        const ChangeMarks marks = MarksOf(record, From(line, 7));
         record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 1, marks));
       }
       record.DE += " ";

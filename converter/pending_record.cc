@@ -27,7 +27,7 @@ void ResetRecord(PendingRecord& record) {
   record.Marks.Clear();
 }
 
-ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
+ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece) {
   ChangeMarks marks;
   if (record.Marks.reader != nullptr) {
     record.Marks.reader->ForEachChangeWithin(piece, [&marks](std::size_t at) {
@@ -35,7 +35,8 @@ ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
     });
   }
   const char* carry = record.CarryText.data();
-  if (record.Marks.any && piece.data() >= carry && piece.data() < carry + record.CarryText.size()) {
+  if (record.Marks.Has(kCarryBit) && piece.data() >= carry &&
+      piece.data() < carry + record.CarryText.size()) {
     const auto offset = static_cast<std::size_t>(piece.data() - carry);
     marks |= MarksBefore(record.Marks[RecordMarks::kCarry], record.CarryText.size()) >> offset;
     marks = MarksBefore(marks, piece.size());
@@ -45,29 +46,38 @@ ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
 
 ChangeMarks JoinedMarks(const ChangeMarks& left_marks, std::size_t left_size,
                         std::size_t separator_size, const ChangeMarks& right_marks) {
-  return MarksBefore(left_marks | right_marks << (left_size + separator_size), 255);
+  ChangeMarks joined = MarksBefore(left_marks, 255);
+  const std::size_t offset = left_size + separator_size;
+  right_marks.ForEach([&joined, offset](std::size_t i) {
+    if (i + offset < 255) joined.set(i + offset);
+  });
+  return joined;
 }
 
-void MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
-              std::size_t width, zex::Field field) {
+std::size_t MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
+                     std::size_t width, zex::Field field) {
   std::size_t rest_start = 0;
   const std::size_t line_length = WrapPoint(text, width, rest_start);
   record.Marks.Set(static_cast<std::size_t>(field), MarksBefore(marks, line_length));
   record.Marks.Set(RecordMarks::kCarry, marks >> rest_start);
+  return rest_start;
 }
 
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
   ShortString<70>& target = record.A1.size() + line_length <= 70 ? record.A1 : record.A2;
-  const ChangeMarks marks = MarksOf(record, piece);
-  if (Tracking(record, marks)) {
-    // Made before the text changes (a blank turned hyphen keeps its place).
-    const std::size_t field = &target == &record.A1 ? zex::kA1 : zex::kA2;
-    record.Marks.Set(field, target.empty()
-                                ? MarksBefore(marks, 70)
-                                : MarksBefore(JoinedMarks(record.Marks[field], target.size(),
-                                                          separator.size(), marks),
-                                              70));
+  // Text without marks leaves the target's marks as they are: appended, or put into an
+  // empty target, which holds none.
+  if (PiecesMayHoldMarks(record)) {
+    const ChangeMarks marks = MarksOf(record, piece);
+    if (marks.any()) {
+      // Made before the text changes (a blank turned hyphen keeps its place).
+      const std::size_t field = &target == &record.A1 ? zex::kA1 : zex::kA2;
+      const ChangeMarks joined =
+          target.empty() ? marks
+                         : JoinedMarks(record.Marks[field], target.size(), separator.size(), marks);
+      record.Marks.Set(field, MarksBefore(joined, 70));
+    }
   }
   if (target.empty()) {
     target = piece;
@@ -100,7 +110,9 @@ void MarkTitle(PendingRecord& record, std::string_view text, ChangeMarks marks) 
 
 void SetTitle(PendingRecord& record, std::string_view text) {
   const ChangeMarks marks = MarksOf(record, text);
-  if (Tracking(record, marks)) MarkTitle(record, text, marks);
+  constexpr std::uint32_t kTargets =
+      MarkBit(zex::kT1) | MarkBit(zex::kT2) | MarkBit(zex::kT3) | kCarryBit;
+  if (Tracking(record, marks, kTargets)) MarkTitle(record, text, marks);
   WrapText(text, 70, record.T1, record.CarryText);
   record.TitleSeen = true;
   if (!record.CarryText.empty()) WrapText(record.CarryText, 70, record.T2, record.CarryText);
@@ -109,11 +121,13 @@ void SetTitle(PendingRecord& record, std::string_view text) {
 }
 
 void SetSource(PendingRecord& record, std::string_view text) {
-  const ChangeMarks marks = MarksOf(record, text);
-  if (Tracking(record, marks)) {
-    MarkWrap(record, text, marks, 70, zex::kPB);
-    std::size_t rest_start = 0;
-    WrapPoint(text, 70, rest_start);
+  SetSource(record, text, MarksOf(record, text));
+}
+
+void SetSource(PendingRecord& record, std::string_view text, const ChangeMarks& marks) {
+  constexpr std::uint32_t kTargets = MarkBit(zex::kPB) | MarkBit(zex::kP2) | kCarryBit;
+  if (Tracking(record, marks, kTargets)) {
+    const std::size_t rest_start = MarkWrap(record, text, marks, 70, zex::kPB);
     if (rest_start < text.size()) {
       record.Marks.Set(zex::kP2, MarksBefore(record.Marks[RecordMarks::kCarry], 70));
     }
@@ -123,8 +137,11 @@ void SetSource(PendingRecord& record, std::string_view text) {
 }
 
 void SetDescriptors(PendingRecord& record, std::string_view text) {
-  const ChangeMarks marks = MarksOf(record, text);
-  if (Tracking(record, marks)) {
+  SetDescriptors(record, text, MarksOf(record, text));
+}
+
+void SetDescriptors(PendingRecord& record, std::string_view text, const ChangeMarks& marks) {
+  if (Tracking(record, marks, MarkBit(zex::kDE) | kCarryBit)) {
     MarkWrap(record, text, marks, 60, zex::kDE);
     record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
   }
@@ -148,8 +165,9 @@ void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
   Str255 pending(chunk(0));
   // The marks of `pending`, kept beside it when the long line (or the record) has any.
   ChangeMarks marks = MarksOf(record, chunk(0));
-  const bool tracking = Tracking(record, marks) || (record.Marks.reader != nullptr &&
-                                                    record.Marks.reader->ChangesWithin(text) > 0);
+  const bool tracking =
+      Tracking(record, marks, RecordMarks::kNotesBits | kCarryBit) ||
+      (record.Marks.reader != nullptr && record.Marks.reader->ChangesWithin(text) > 0);
   for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);

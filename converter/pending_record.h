@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/line_reader.h"
 #include "common/short_string.h"
 #include "converter/change_marks.h"
 
@@ -47,20 +48,31 @@ struct PendingRecord {
 void ResetRecord(PendingRecord& record);
 
 // The marks of `piece`: a view of the line the reader read last, or of CarryText; any other
-// text holds none.
-ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece);
+// text holds none. Inline for the common case, a line without replaced characters.
+// False when neither the line read last nor CarryText holds a mark: then no piece has any.
+inline bool PiecesMayHoldMarks(const PendingRecord& record) {
+  const LineReader* reader = record.Marks.reader;
+  return (reader != nullptr && reader->HasChanges()) ||
+         record.Marks.Has(RecordMarks::Bit(RecordMarks::kCarry));
+}
+ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece);
+inline ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
+  return PiecesMayHoldMarks(record) ? MarksOfMarked(record, piece) : ChangeMarks();
+}
 // The marks of `left` (with `left_marks`), `separator` and `right` joined, cut at 255.
 ChangeMarks JoinedMarks(const ChangeMarks& left_marks, std::size_t left_size,
                         std::size_t separator_size, const ChangeMarks& right_marks);
 // After WrapText(text, width, field, CarryText): the marks of the field and of CarryText,
-// from `marks`, those of text.
-void MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
-              std::size_t width, zex::Field field);
-// True when marks must be kept for an operation on a text with `marks`: it has some, or some
-// text of the record has (which the operation may overwrite).
-inline bool Tracking(const PendingRecord& record, const ChangeMarks& marks) {
-  return record.Marks.any || marks.any();
+// from `marks`, those of text. Returns where the rest begins (WrapPoint).
+std::size_t MarkWrap(PendingRecord& record, std::string_view text, const ChangeMarks& marks,
+                     std::size_t width, zex::Field field);
+// True when marks must be made for an operation that puts a text with `marks` into the texts
+// `targets` (RecordMarks bits): it has some, or a target has some that it replaces.
+inline bool Tracking(const PendingRecord& record, const ChangeMarks& marks, std::uint32_t targets) {
+  return marks.any() || record.Marks.Has(targets);
 }
+inline constexpr std::uint32_t MarkBit(std::size_t text) { return RecordMarks::Bit(text); }
+inline constexpr std::uint32_t kCarryBit = RecordMarks::Bit(RecordMarks::kCarry);
 
 // Adds one piece of author text. The target is A1 when A1's length plus `line_length` (the
 // whole input line, label included) is at most 70, otherwise A2; an empty target becomes the
@@ -79,6 +91,34 @@ void SetSource(PendingRecord& record, std::string_view text);
 
 // DE takes the text wrapped at 60; the rest is dropped.
 void SetDescriptors(PendingRecord& record, std::string_view text);
+
+// SetSource and SetDescriptors for a text the reader made from a line (a copy it rewrote),
+// whose marks it gives (MarksThrough).
+void SetSource(PendingRecord& record, std::string_view text, const ChangeMarks& marks);
+void SetDescriptors(PendingRecord& record, std::string_view text, const ChangeMarks& marks);
+
+// The marks of rewrite(text), for a rewrite that changes, moves and drops only printable
+// bytes (ReplaceAll, RemoveByte, ReplaceByte, TitleCase with their patterns): the rewrite is
+// run once more on a copy whose marked bytes are a control byte the text lacks, and the
+// marks are where that byte ends up. A marked byte that a pattern itself would change is not
+// seen by the rewrite, so around it the marks may shift by the pattern's change in length.
+template <typename Rewrite>
+ChangeMarks MarksThrough(std::string_view text, const ChangeMarks& marks, Rewrite&& rewrite) {
+  if (marks.none()) return marks;
+  char marker = 1;
+  while (marker < 32 && text.find(marker) != std::string_view::npos) ++marker;
+  if (marker == 32) return ChangeMarks();  // every control byte is in the text: none kept
+  Str255 probe(text);
+  for (std::size_t i = 0; i < probe.size(); ++i) {
+    if (marks.test(i)) probe[i] = marker;
+  }
+  const Str255 rewritten = rewrite(probe.view());
+  ChangeMarks result;
+  for (std::size_t i = 0; i < rewritten.size(); ++i) {
+    if (rewritten[i] == marker) result.set(i);
+  }
+  return result;
+}
 
 // The notes from a long line (its text ends at its first zero byte): its first four bytes
 // are dropped, the next 480 are cut into six chunks of 80, and the chunks, each joined

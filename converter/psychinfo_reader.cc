@@ -10,8 +10,7 @@ enum PsychInfoLabel : std::size_t { kAuthor, kTitle, kJournal, kDescriptors, kYe
 constexpr std::array<Label, 5> kPsychInfoLabels = {Label("AU:"), Label("TI:"), Label("JN:"),
                                                    Label("DE:"), Label("PY:")};
 
-void JournalRule(PendingRecord& record, std::string_view line) {
-  std::string_view text = From(line, 5);
+Str255 JournalSource(std::string_view text) {
   // The last ten bytes (volume, issue, pages) pass unchanged; the name before them is
   // title-cased.
   std::size_t name_length = text.size() > 10 ? text.size() - 10 : 0;
@@ -21,8 +20,19 @@ void JournalRule(PendingRecord& record, std::string_view line) {
   source += text.substr(name_length);
   ReplaceAll(source, "Vol ", "v");
   ReplaceAll(source, "  ", " ");
-  SetSource(record, source);
+  return source;
+}
+
+void JournalRule(PendingRecord& record, std::string_view line) {
+  std::string_view text = From(line, 5);
+  SetSource(record, JournalSource(text), MarksThrough(text, MarksOf(record, text), JournalSource));
   record.CarryText.clear();
+}
+
+Str255 Descriptors(std::string_view text) {
+  Str255 descriptors(text);
+  RemoveByte(descriptors, ';');
+  return descriptors;
 }
 
 }  // namespace
@@ -37,9 +47,9 @@ void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
   } else if (found.Has(kJournal)) {
     JournalRule(record, line);
   } else if (found.Has(kDescriptors)) {
-    Str255 descriptors(From(line, 5));
-    RemoveByte(descriptors, ';');
-    SetDescriptors(record, descriptors);
+    const std::string_view text = From(line, 5);
+    SetDescriptors(record, Descriptors(text),
+                   MarksThrough(text, MarksOf(record, text), Descriptors));
   } else if (found.Has(kYear)) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
     if (state.reader.AtEnd()) return;

@@ -6,19 +6,43 @@
 namespace zelk::converter {
 namespace {
 
-// `unix_text`: the download is a Unix text file, whose lines may hold a CR. `marks`, when
-// given, are the field's replaced characters: those written are added to `changed`.
+// The text of a field of the pending record (SU, the subject, is not one of its texts).
+std::string_view FieldText(const PendingRecord& r, zex::Field field) {
+  switch (field) {
+    case zex::kA1:
+      return r.A1;
+    case zex::kA2:
+      return r.A2;
+    case zex::kT1:
+      return r.T1;
+    case zex::kT2:
+      return r.T2;
+    case zex::kT3:
+      return r.T3;
+    case zex::kPB:
+      return r.PB;
+    case zex::kP2:
+      return r.P2;
+    case zex::kCL:
+      return r.CL;
+    case zex::kDE:
+      return r.DE;
+    case zex::kSU:
+      return {};
+    default:
+      return r.Notes[static_cast<std::size_t>(field - zex::kN1)];
+  }
+}
+
+// `unix_text`: the download is a Unix text file, whose lines may hold a CR.
 void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim,
-                bool unix_text, const ChangeMarks* marks, std::uint64_t& changed) {
+                bool unix_text) {
   if (text.size() < 2) return;
-  const std::size_t whole = text.size();
   if (trim) text = TrimLeft(text);
-  const std::size_t trimmed = whole - text.size();
   std::string_view label = zex::Info(field).label;
   std::size_t room = zex::kMaxLineLength - label.size();
   output.Write(label);
   text = text.substr(0, room);
-  if (marks != nullptr) changed += MarksBefore(*marks >> trimmed, text.size()).count();
   // A CR can be text only in a Unix download; written as it is, it would end the ZEX line
   // for every reader. It is written as a blank.
   if (!unix_text || text.find('\r') == std::string_view::npos) {
@@ -28,6 +52,27 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
   char bytes[zex::kMaxLineLength];
   for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = text[i] == '\r' ? ' ' : text[i];
   output.WriteLine(std::string_view(bytes, text.size()));
+}
+
+// Adds to state.characters_changed the replaced characters of the texts WriteField writes:
+// of each field that holds text (two bytes or more), what is left after the trim, cut at the
+// line's room. Looks only at texts that hold marks.
+void CountWrittenChanges(ConversionState& state) {
+  const PendingRecord& r = state.record;
+  for (std::uint32_t bits = r.Marks.marked; bits != 0; bits &= bits - 1) {
+    const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
+    if (i >= static_cast<std::size_t>(zex::kFieldCount)) continue;  // CarryText: not written
+    const auto field = static_cast<zex::Field>(i);
+    std::string_view text = FieldText(r, field);
+    if (text.size() < 2) continue;
+    const std::size_t whole = text.size();
+    const bool trim =
+        field == zex::kA1 || field == zex::kA2 || field == zex::kDE || field >= zex::kN1;
+    if (trim) text = TrimLeft(text);
+    const std::size_t room = zex::kMaxLineLength - zex::Info(field).label.size();
+    const std::size_t written = text.size() < room ? text.size() : room;
+    state.characters_changed += r.Marks[i].CountFrom(whole - text.size(), written);
+  }
 }
 
 }  // namespace
@@ -41,28 +86,24 @@ void WriteRecord(ConversionState& state) {
   OutputFile& out = state.output;
   const bool unix_text = state.reader.line_ends() == LineReader::LineEnds::kUnix;
   ++state.record_count;
+  if (r.Marks.any) CountWrittenChanges(state);
   out.WriteLine(zex::kSeparator);
-  // The marks are looked at only when the record holds some.
-  auto marks = [&r](zex::Field f) -> const ChangeMarks* {
-    return r.Marks.any ? &r.Marks[static_cast<std::size_t>(f)] : nullptr;
-  };
-  std::uint64_t& changed = state.characters_changed;
-  WriteField(out, zex::kA1, r.A1, true, unix_text, marks(zex::kA1), changed);
-  WriteField(out, zex::kA2, r.A2, true, unix_text, marks(zex::kA2), changed);
-  WriteField(out, zex::kT1, r.T1, false, unix_text, marks(zex::kT1), changed);
-  WriteField(out, zex::kT2, r.T2, false, unix_text, marks(zex::kT2), changed);
-  WriteField(out, zex::kT3, r.T3, false, unix_text, marks(zex::kT3), changed);
-  WriteField(out, zex::kPB, r.PB, false, unix_text, marks(zex::kPB), changed);
-  WriteField(out, zex::kP2, r.P2, false, unix_text, marks(zex::kP2), changed);
-  WriteField(out, zex::kCL, r.CL, false, unix_text, marks(zex::kCL), changed);
+  WriteField(out, zex::kA1, r.A1, true, unix_text);
+  WriteField(out, zex::kA2, r.A2, true, unix_text);
+  WriteField(out, zex::kT1, r.T1, false, unix_text);
+  WriteField(out, zex::kT2, r.T2, false, unix_text);
+  WriteField(out, zex::kT3, r.T3, false, unix_text);
+  WriteField(out, zex::kPB, r.PB, false, unix_text);
+  WriteField(out, zex::kP2, r.P2, false, unix_text);
+  WriteField(out, zex::kCL, r.CL, false, unix_text);
   if (!state.subject_text.empty()) {
     out.Write(zex::Info(zex::kSU).label);
     out.WriteLine(state.subject_text);
   }
-  WriteField(out, zex::kDE, r.DE, true, unix_text, marks(zex::kDE), changed);
+  WriteField(out, zex::kDE, r.DE, true, unix_text);
   for (std::size_t k = 0; k < r.Notes.size(); ++k) {
-    const auto field = static_cast<zex::Field>(zex::kN1 + static_cast<int>(k));
-    WriteField(out, field, r.Notes[k], true, unix_text, marks(field), changed);
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.Notes[k], true,
+               unix_text);
   }
   ResetRecord(r);
 }
