@@ -1,0 +1,178 @@
+// The count of characters changed to fit the PC set is the count of those the ZEX file
+// holds: a character that the readers drop (a line no field takes, text past a field's room,
+// the part of a wrap that no field gets) is not counted.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "converter/conversion.h"
+#include "converter/testing/convert_for_test.h"
+
+namespace zelk::converter {
+namespace {
+
+using testing::Convert;
+using testing::ConvertToLines;
+using testing::Dos;
+using testing::Lines;
+
+// An ideograph: replaced by "?", which the downloads below hold nowhere else.
+const std::string kIdeograph = "\xE4\xB8\xAD";
+
+std::string Words(const char* seed, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < length; ++i) {
+    text += seed;
+    text += std::to_string(i);
+    text += ' ';
+  }
+  text.resize(length);
+  return text;
+}
+
+struct Layout {
+  const char* type;
+  std::size_t label;  // bytes of each line that the ideographs keep clear of
+  Lines record;
+};
+
+std::vector<Layout> Layouts() {
+  return {
+      {"MEDLINE",
+       6,
+       {"PMID- 1", "FAU - Mueller, Hans", "AU  - Mueller H", "AU  - " + Words("Jones", 30),
+        "AU  - " + Words("Brown", 40), "AU  - " + Words("Smith", 30),
+        "TI  - " + Words("title", 100), "      " + Words("second", 90),
+        "      " + Words("third", 120), "AB  - " + Words("abstract", 200),
+        "MH  - " + Words("Heart", 25), "MH  - " + Words("Lung", 30), "MH  - " + Words("Liver", 30),
+        "SO  - " + Words("Journal", 190), "AD  - " + Words("Address", 80),
+        "CI  - " + Words("Copyright", 60), ""}},
+      {"ERIC",
+       4,
+       {"AU: " + Words("Smith-Jones", 40), "AU: " + Words("Doe", 50), "TI: " + Words("Title", 230),
+        "JN: " + Words("journal-of", 40) + "; " + Words("V12", 150),
+        "AN: EJ" + Words("123", 60) + " DE: " + Words("*Teaching; Learning", 120),
+        "DE: " + Words("*Reading; *Writing", 120), "IS: RIEJAN91", "AB: " + Words("abstract", 700),
+        "DTN: 143", ""}},
+      {"PSYCHINFO",
+       4,
+       {"AU: " + Words("Smith", 40), "AU: " + Words("Roe", 50), "TI: " + Words("Title", 200),
+        "JN: " + Words("journal-of", 60) + " Vol 12(3)", "DE: " + Words("Anxiety; Coping", 120),
+        "PY: 1991", "AB: " + Words("abstract", 600), ""}},
+      {"ABI-INFORM",
+       10,
+       {"Authors:  " + Words("Smith", 40), "Authors:  " + Words("Roe", 50),
+        "Title:    " + Words("Title", 200),
+        "Journal:  " + Words("Journal", 50) + "  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45-67",
+        "Terms:    " + Words("Strategic planning; Case", 120),
+        "Abstract: " + Words("The  first", 100), "  " + Words("second   line", 90),
+        "  " + Words("third", 95), "  " + Words("fourth  ", 99), "  " + Words("fifth", 80),
+        "  " + Words("sixth", 90), ""}},
+  };
+}
+
+TEST(ChangedCountTest, CountsExactlyTheReplacedCharactersTheZexFileHolds) {
+  std::mt19937 random(11);
+  std::size_t all_put = 0, all_written = 0;
+  for (const Layout& layout : Layouts()) {
+    for (int variant = 0; variant < 60; ++variant) {
+      // Up to three ideographs in each line, at random places after its label.
+      Lines download = layout.record;
+      std::size_t put = 0;
+      for (std::string& line : download) {
+        if (line.size() <= layout.label) continue;
+        const int count = static_cast<int>(random() % 4);
+        for (int k = 0; k < count; ++k) {
+          // Between two characters, never inside an ideograph already put.
+          std::size_t at = layout.label + random() % (line.size() - layout.label);
+          while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+          line.insert(at, kIdeograph);
+          ++put;
+        }
+      }
+      ConversionResult result{};
+      const Lines zex = Convert(layout.type, download, "", &result);
+      std::size_t written = 0;
+      for (const std::string& line : zex) {
+        written += static_cast<std::size_t>(std::count(line.begin(), line.end(), '?'));
+      }
+      ASSERT_EQ(result.characters_changed, written)
+          << layout.type << " variant " << variant << " (" << put << " put)";
+      all_put += put;
+      all_written += written;
+    }
+  }
+  // Both kinds occur: ideographs that reach the ZEX file and ideographs that do not.
+  EXPECT_GT(all_written, 100u);
+  EXPECT_GT(all_put, all_written + 100);
+}
+
+TEST(ChangedCountTest, MedlineRecordWhoseReplacedCharactersAreInLinesNeverStored) {
+  const Lines download = {
+      "PMID- 1\xE2\x80\x93"
+      "2",
+      "FAU - M\xC3\xBCller, \xC5\x81ucja",
+      "AU  - Muller L",
+      "TI  - A title.",
+      "AB  - An abstract \xE2\x80\x94 never written \xEF\xAC\x81.",
+      "AD  - Krak\xC3\xB3w \xE2\x80\x93 Poland.",
+      "CI  - \xC2\xA9 2020 \xE2\x80\x9CPublisher\xE2\x80\x9D.",
+      "SO  - J Test. 2001;1:1-2.",
+      ""};
+  ConversionResult result{};
+  const Lines zex = Convert("MEDLINE", download, "", &result);
+  EXPECT_EQ(zex, (Lines{"**", "A1: Muller L", "T1: A title.", "PB: J Test. 2001;1:1-2.", "**"}));
+  EXPECT_EQ(result.characters_changed, 0u);
+}
+
+TEST(ChangedCountTest, TextCutOrWrappedAwayTakesItsReplacedCharactersWithIt) {
+  struct Case {
+    const char* what;
+    const char* type;
+    Lines download;
+    std::uint64_t changed;
+  };
+  const std::string dash = "\xE2\x80\x93";  // an en dash: "-"
+  const Case cases[] = {
+      // The title's wrap leaves its last word to the carried text, which no line takes.
+      {"MEDLINE title rest", "MEDLINE", {"TI  - " + Words("word", 66) + " last" + dash}, 0},
+      {"MEDLINE title rest taken by a continuation",
+       "MEDLINE",
+       {"TI  - " + Words("word", 66) + " last" + dash, "      more"},
+       1},
+      // A source of more than 140 bytes: PB and P2 take 70 each.
+      {"MEDLINE source past P2", "MEDLINE", {"SO  - " + Words("src", 150) + dash}, 0},
+      {"MEDLINE source in P2", "MEDLINE", {"SO  - " + Words("src", 80) + dash}, 1},
+      // A heading after DE has no room any more.
+      {"MEDLINE heading without room", "MEDLINE", {"MH  - " + Words("h", 58), "MH  - x" + dash}, 0},
+      {"MEDLINE heading with room", "MEDLINE", {"MH  - " + Words("h", 20), "MH  - x" + dash}, 1},
+      {"author past A1 and A2's 70 bytes",
+       "PSYCHINFO",
+       {"AU: " + Words("a", 60), "AU: " + Words("b", 69) + dash},
+       0},
+      {"descriptors past DE's 60 bytes", "ERIC", {"DE: " + Words("d", 65) + dash}, 0},
+      {"ERIC abstract past the notes' 484 bytes",
+       "ERIC",
+       {"TI: t", "IS: x", "AB: " + Words("w", 600) + dash},
+       0},
+      {"ERIC abstract in the notes", "ERIC", {"TI: t", "IS: x", "AB: " + dash + Words("w", 60)}, 1},
+      {"ERIC classification", "ERIC", {"TI: t", "AN: EJ1" + dash + "2"}, 1},
+      {"a record without main text is never written", "ERIC", {"AN: EJ1" + dash + "2"}, 0},
+      {"ABI journal through its rewrite",
+       "ABI-INFORM",
+       {"Journal:  Jour" + dash + "nal  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45" + dash + "67"},
+       2},
+  };
+  for (const Case& c : cases) {
+    ConversionResult result{};
+    Convert(c.type, c.download, "", &result);
+    EXPECT_EQ(result.characters_changed, c.changed) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::converter
