@@ -23,7 +23,6 @@ InputType InputTypeNamed(std::string_view name);
 struct ConversionState {
   static constexpr std::size_t kLongLineCapacity = 1024;
 
-  PendingRecord record;
   InputFile input;
   LineReader reader{input};
   OutputFile output;
@@ -35,6 +34,9 @@ struct ConversionState {
   bool end_label_seen = false;  // set by the ERIC reader for the line that ends a record
   // The last line ReadLongLine read, ended by a zero byte.
   std::array<char, kLongLineCapacity + 1> long_line_buffer{};
+  // Last: the files and counts that every line touches stay together at the front (measured
+  // with zelkconv_bench).
+  PendingRecord record;
 };
 
 }  // namespace zelk::converter
