@@ -169,3 +169,30 @@ TEST(DirWindowTest, RemovePutsTheScreenBack) {
 
 }  // namespace
 }  // namespace zelk::uikit
+
+namespace zelk::uikit {
+namespace {
+
+TEST(DirWindowTest, ALongDirectoryOnTheBottomBorderKeepsItsEndBehindDots) {
+  TempDirScope temp;
+  std::string deep = temp.path();
+  while (deep.size() < 120) deep += "/" + std::string(30, 'd');
+  deep += "/M\xC3\xBCller";  // shown in the PC set
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  ConsoleTestScope scope;
+  DirWindow dir;
+  SetUpWindow(dir);
+  scope.term().PushKey(keys::kEsc);
+  dir.Run();
+  // 73 cells inside the frame; the directory gets 68 of them, a blank each side.
+  const std::string pc = deep.substr(0, deep.size() - 7) + "M\x81ller";
+  const std::string row = scope.term().Row(20);
+  const std::string expected = " ..." + pc.substr(pc.size() - 65) + " ";
+  EXPECT_EQ(row.substr(5, expected.size()), expected);
+  EXPECT_EQ(row[5 + expected.size()], row[4]);  // the frame goes on after it
+  std::filesystem::current_path(temp.path());
+}
+
+}  // namespace
+}  // namespace zelk::uikit
