@@ -71,7 +71,7 @@ TEST(ExitStepsTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::system(("rm -rf '" + std::string(dir_template) + "'").c_str());
+  EXPECT_EQ(std::system(("rm -rf '" + std::string(dir_template) + "'").c_str()), 0);
   ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);

@@ -110,7 +110,7 @@ int ZelkconvMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("zelkconv %s\n", ZELKCONV_VERSION);
+        std::printf("zelkconv %s (zelk %s)\n", ZELKCONV_VERSION, ZELK_PACKAGE_VERSION);
         return 0;
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);

@@ -108,7 +108,7 @@ int ZelkloadMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("zelkload %s\n", ZELKLOAD_VERSION);
+        std::printf("zelkload %s (zelk %s)\n", ZELKLOAD_VERSION, ZELK_PACKAGE_VERSION);
         return 0;
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);

@@ -77,8 +77,17 @@ run "$conv" --help; expect_rc 0 "zelkconv --help"
 grep -q '^Usage: zelkconv' out || fail "zelkconv --help: no usage"
 run "$load" -h; expect_rc 0 "zelkload -h"
 grep -q '^Usage: zelkload' out || fail "zelkload -h: no usage"
-run "$conv" --version; expect_rc 0 "zelkconv --version"; expect_out "zelkconv 2.0.0" "zelkconv --version"
-run "$load" -V; expect_rc 0 "zelkload -V"; expect_out "zelkload 1.0.0" "zelkload -V"
+# The version names the program's release and the package's; the manual page's footer agrees.
+while read -r program option version; do
+  run "$build/$program" "$option"
+  expect_rc 0 "$program $option"
+  expect_out "$version" "$program $option"
+  footer=$(sed -n 's/^\.TH [A-Z]* 1 "[^"]*" "\([^"]*\)".*/\1/p' "$src/man/$program.1")
+  [ "$footer" = "$version" ] || fail "man/$program.1: footer '$footer', not '$version'"
+done <<'TABLE'
+zelkconv --version zelkconv 2.0.0 (zelk 2.0.0)
+zelkload -V zelkload 1.0.0 (zelk 2.0.0)
+TABLE
 
 # --- Every sample download, converted from the shell, against the screens' goldens.
 samples=$src/../shared/testdata/external
