@@ -1,12 +1,15 @@
 #include "programs/zelkconv_cli.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/program_main.h"
+#include "common/text_file.h"
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/front_end.h"
@@ -53,6 +56,13 @@ class ProgressLineSink : public converter::ProgressSink {
 };
 
 int Convert(const converter::BatchConversion& job, bool quiet) {
+  // A directory would fail at its first read; say what it is instead. Its code stays the
+  // system's number for it, as a run-time error's would be.
+  FileStatus status;
+  if (job.download != "-" && GetFileStatus(job.download, &status) && S_ISDIR(status.mode)) {
+    ReportError(kProgram, job.download + " is a directory, not a download");
+    return EISDIR;
+  }
   TheProgressLine().Start(!quiet, kProgram, "lines", converter::DownloadPath(job.download));
   // The conversion's state, for this run.
   converter::ConversionState state;

@@ -137,7 +137,7 @@ expect_err "zelkconv: Runtime error 2 at opening nothere.txt. (No such file or d
 mkdir adir
 run "$conv" -t M -o out adir
 expect_rc 21 "a directory as the download"
-expect_err "zelkconv: Runtime error 21 at reading adir." "a directory as the download"
+expect_err "zelkconv: adir is a directory, not a download" "a directory as the download"
 [ -e out.ZEX ] && fail "a failed conversion left out.ZEX"
 ls -A | grep -q '^\.zelkconv-' && fail "a failed conversion left its temporary file"
 
@@ -159,6 +159,9 @@ expect_rc 0 "check after the loads"
 expect_out "demo.DAT: 6 records of 1071 bytes in 6 slots, 0 free; demo.IX: 5 keys, 0 pages; no problems found." "check"
 run "$load" demo missing.zex
 expect_rc 1 "missing ZEX"; expect_err "zelkload: missing.zex not found" "missing ZEX"
+run "$load" demo adir
+expect_rc 1 "a directory as the ZEX"
+expect_err "zelkload: adir is a directory, not a ZEX file" "a directory as the ZEX"
 
 # --- The check on a damaged copy, and on a data file it cannot read.
 cp demo.DAT bad.DAT; cp demo.IX bad.IX
