@@ -146,6 +146,9 @@ class InputFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
+  // The open descriptor (-1 when none is open), for a caller that waits with poll() for the
+  // bytes a read would wait for.
+  int Descriptor() const { return fd_; }
 
   const char* Data() const { return buffer_.get() + pos_; }
   std::size_t Available() const { return end_ - pos_; }

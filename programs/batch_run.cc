@@ -1,5 +1,7 @@
 #include "programs/batch_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -52,7 +54,12 @@ int RunBatch(const std::string& program, const std::function<int()>& body) {
     ReportError(program, line);
     code = error.number;
   } catch (const ProgramExit& exit) {
-    if (BreakSignal() != 0) ReportError(program, "Interrupted.");
+    if (BreakSignal() != 0) {
+      // On a terminal the cursor stands after the progress line or the terminal's echo of
+      // ^C: the message starts a line of its own instead of overwriting them in part.
+      if (::isatty(STDERR_FILENO) == 1) TheProgressLine().EndLine();
+      ReportError(program, "Interrupted.");
+    }
     code = SignalExitCode(exit.code);
   } catch (const std::exception& error) {
     ReportError(program, std::string("Internal error: ") + error.what());

@@ -41,14 +41,14 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
     "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
 
-// The progress line, looked at every 4096th line. (Signals are seen at every read of the
-// download, so a run without a progress line uses the sink that shows nothing, the one the
-// conversion loop is fastest with.)
+// The progress line, told every line. (Signals are seen at every read of the download, so a
+// run without a progress line uses the sink that shows nothing, the one the conversion loop
+// is fastest with.)
 class ProgressLineSink : public converter::ProgressSink {
  public:
   explicit ProgressLineSink(const InputFile& input) : input_(input) {}
   void ShowLineCount(std::int32_t line_count) override {
-    if ((line_count & 0xFFF) == 0) TheProgressLine().Show(line_count, input_);
+    TheProgressLine().Count(line_count, input_);
   }
 
  private:

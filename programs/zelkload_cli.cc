@@ -47,7 +47,7 @@ class BatchLoadProgress : public importer::LoadProgress {
  public:
   void RecordStored(importer::RecordCount count, const InputFile& zex) override {
     EndOnBreak();
-    if ((count & 0xFF) == 0 && TheProgressLine().active()) TheProgressLine().Show(count, zex);
+    if (TheProgressLine().active()) TheProgressLine().Count(count, zex);
   }
 };
 

@@ -275,7 +275,7 @@ if command -v script >/dev/null; then
     fail "the terminal's modes changed: $(sed -n 1p typescript | cat -A) / $(sed -n 3p typescript | cat -A)"
   line=$(sed -n 2p typescript)
   case $line in
-    $'\r'"zelkload: "[0-9]*"% 256 records"$'\r'*) ;;
+    $'\r'"zelkload: "[0-9]*"% "[0-9]*" records"$'\r'*) ;;
     *) fail "no progress line on the terminal: $(printf '%s' "$line" | cat -A | head -c 200)" ;;
   esac
   # The last rewrite is blanks, then the result starts at the line's beginning.
