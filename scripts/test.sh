@@ -39,7 +39,7 @@ grep -q '^T1: A title' "$unpacked/dl.ZEX"
 # No lintian message above "info" (no error, no warning), and none of its hardening notes: the
 # programs are built with the flags Debian builds packages with. (Run as root, lintian also
 # says that it runs with root privileges; that notice is no tag and is let through.)
-lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1) || {
+lintian_out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || {
   printf '%s\n' "$lintian_out" >&2
   exit 1
 }
