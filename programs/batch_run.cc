@@ -1,11 +1,14 @@
 #include "programs/batch_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/terminal_text.h"
 #include "common/text_file.h"
 #include "programs/batch_progress.h"
 
@@ -26,14 +29,17 @@ int SignalExitCode(int code) { return BreakSignal() != 0 ? 128 + BreakSignal() :
 }  // namespace
 
 int UsageError(const std::string& program, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), reason.c_str(),
+  const std::string shown = TextForDescriptor(reason, STDERR_FILENO);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), shown.c_str(),
                program.c_str());
   return kUsageExit;
 }
 
 void ReportError(const std::string& program, const std::string& message) {
   TheProgressLine().Erase();
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  // A name in the message may hold bytes that would drive the user's terminal.
+  const std::string shown = TextForDescriptor(message, STDERR_FILENO);
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), shown.c_str());
   std::fflush(stderr);
 }
 
