@@ -10,7 +10,10 @@
 // random hexadecimal digits) and created as a new file (O_CREAT | O_EXCL | O_NOFOLLOW): an
 // entry of that name, a planted symbolic link included, is never opened or followed; another
 // name is tried. A temporary left by a run that was killed outright (SIGKILL, a power cut) has
-// the id of a process that is gone; the next conversion into that folder removes it.
+// the id of a process that is gone; the next conversion into that folder removes it. (A file
+// without a name, O_TMPFILE, would leave nothing behind a killed run, but not every file
+// system has it, and the link that names it at the end cannot replace an existing ZEX file:
+// it would need a named temporary and a rename all the same.)
 
 #include <string>
 #include <string_view>
