@@ -36,9 +36,9 @@ int Sync(int fd);
 
 // The POSIX calls through which the programs reach files: the converter's download and ZEX
 // file, the importer's ZEX file, the viewer's reads, the file picker's listing, the existence
-// tests and the batch modes' replacing of an output. (The engine has its own layer,
-// fileblock/file_layer.h.) Nothing else in the programs calls the system about a file.
-// Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
+// tests and the replacing of a ZEX file (a new temporary, synced, then renamed). (The engine has
+// its own layer, fileblock/file_layer.h.) Nothing else in the programs calls the system about a
+// file. Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
 // short. An open, read or write that fails with EINTR is made again, unless a break signal
 // (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run. Each entry
 // returns as its POSIX call does (-1 or a negative offset with errno set on failure).
