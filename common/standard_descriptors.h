@@ -10,6 +10,10 @@ namespace zelk {
 // end: nothing may be opened safely then).
 bool OpenMissingStandardDescriptors();
 
+// True when descriptor `fd` (0 to 2) was closed when OpenMissingStandardDescriptors filled it:
+// what is written there reaches nobody, so a result written to it counts as not written.
+bool WasClosedAtStart(int fd);
+
 }  // namespace zelk
 
 #endif  // ZELK_COMMON_STANDARD_DESCRIPTORS_H_

@@ -24,6 +24,7 @@ int RunWithClosed(unsigned closed) {
       struct stat status {};
       if (::fstat(fd, &status) != 0) ::_exit(12);
       if ((closed & (1u << fd)) != 0 && status.st_rdev != null_status.st_rdev) ::_exit(13);
+      if (WasClosedAtStart(fd) != ((closed & (1u << fd)) != 0)) ::_exit(15);
     }
     const int data = ::open("/dev/null", O_RDONLY);
     ::_exit(data > 2 ? 0 : 14);

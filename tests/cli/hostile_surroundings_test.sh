@@ -21,9 +21,10 @@ printf 'PMID- 1\nTI  - A title\nAU  - Smith A\n\nPMID- 2\nTI  - Another\nAU  - J
 
 # --- Closed standard descriptors: the programs' files must not become descriptors 0 to 2,
 # or a message written to "standard error" lands inside them.
+# The report on standard output reaches nobody: exit 9 (EBADF), the ZEX written all the same.
 "$conv" -q -t MEDLINE dl.txt <&- >&- 2>&-
 rc=$?
-[ "$rc" -eq 0 ] || fail "conversion with 0-2 closed: exit $rc"
+[ "$rc" -eq 9 ] || fail "conversion with 0-2 closed: exit $rc, not 9"
 grep -q '^T1: A title' dl.ZEX || fail "conversion with 0-2 closed: no ZEX written"
 "$load" -q -c db dl.ZEX <&- >&- 2>&-
 rc=$?
