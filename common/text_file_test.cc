@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -590,6 +591,111 @@ TEST_F(TextFileTest, PositionThroughTheTablesSeek) {
   ASSERT_TRUE(in.Fill());
   EXPECT_EQ(std::string(in.Data(), in.Available()), "abcdef");
   in.Close();
+}
+
+}  // namespace
+}  // namespace zelk
+
+namespace zelk {
+namespace {
+
+// The descriptors the table's fsync was given, in order.
+std::vector<int> g_synced;
+int g_sync_error = 0;  // when not 0, fsync fails with it
+int RecordedSync(int fd) {
+  g_synced.push_back(fd);
+  if (g_sync_error != 0) {
+    errno = g_sync_error;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+TEST_F(TextFileTest, CreateNewNeverOpensANameInUse) {
+  Spit(Path("victim"), "not to be touched");
+  Spit(Path("taken"), "someone's file");
+  ASSERT_EQ(::symlink(Path("victim").c_str(), Path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(Path("nowhere").c_str(), Path("dangling").c_str()), 0);
+  for (const char* name : {"taken", "link", "dangling"}) {
+    OutputFile out;
+    EXPECT_FALSE(out.CreateNew(Path(name), "OUT.ZEX")) << name;
+    EXPECT_FALSE(out.IsOpen()) << name;
+  }
+  EXPECT_EQ(Slurp(Path("victim")), "not to be touched");
+  EXPECT_EQ(Slurp(Path("taken")), "someone's file");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));  // the dangling link made nothing
+  // Other failures throw, naming the file the new one stands in for.
+  OutputFile out;
+  try {
+    out.CreateNew(Path("no/dir"), "OUT.ZEX");
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, ENOENT);
+    EXPECT_EQ(e.place, "creating OUT.ZEX");
+  }
+}
+
+TEST_F(TextFileTest, ANewFileIsSyncedAtItsCloseAndAPlainOneIsNot) {
+  FileOps ops = PosixFileOps();
+  ops.sync = RecordedSync;
+  ScopedFileOps recorded(ops);
+  g_synced.clear();
+  g_sync_error = 0;
+  OutputFile plain;
+  plain.Create(Path("plain.zex"));
+  plain.WriteLine("**");
+  plain.Close();
+  EXPECT_TRUE(g_synced.empty());
+
+  OutputFile made;
+  ASSERT_TRUE(made.CreateNew(Path("new.tmp"), "OUT.ZEX"));
+  made.WriteLine("**");
+  made.Close();
+  EXPECT_EQ(g_synced.size(), 1u);
+  EXPECT_EQ(Slurp(Path("new.tmp")), "**\r\n");
+
+  // A sync that fails is a write failure of the file it stands in for.
+  g_sync_error = EIO;
+  OutputFile failing;
+  ASSERT_TRUE(failing.CreateNew(Path("failing.tmp"), "OUT.ZEX"));
+  failing.WriteLine("**");
+  try {
+    failing.Close();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, EIO);
+    EXPECT_EQ(e.place, "writing OUT.ZEX");
+  }
+  EXPECT_FALSE(failing.IsOpen());
+  // A file given up is neither written nor synced.
+  g_sync_error = 0;
+  g_synced.clear();
+  OutputFile dropped;
+  ASSERT_TRUE(dropped.CreateNew(Path("dropped.tmp"), "OUT.ZEX"));
+  dropped.WriteLine("buffered");
+  dropped.Drop();
+  EXPECT_FALSE(dropped.IsOpen());
+  EXPECT_TRUE(g_synced.empty());
+  EXPECT_EQ(Slurp(Path("dropped.tmp")), "");
+}
+
+TEST_F(TextFileTest, SyncDirectoryOpensSyncsAndClosesTheFolder) {
+  FileOps ops = PosixFileOps();
+  ops.sync = RecordedSync;
+  ScopedFileOps recorded(ops);
+  g_synced.clear();
+  g_sync_error = 0;
+  EXPECT_TRUE(SyncDirectory(dir_));
+  EXPECT_EQ(g_synced.size(), 1u);
+  EXPECT_LT(::fcntl(g_synced[0], F_GETFD), 0);  // closed again
+  EXPECT_FALSE(SyncDirectory(Path("missing")));
+  EXPECT_EQ(errno, ENOENT);
+  g_sync_error = EIO;
+  EXPECT_FALSE(SyncDirectory(dir_));
+  EXPECT_EQ(errno, EIO);
+  g_sync_error = EINVAL;  // a file system that cannot sync a folder
+  EXPECT_TRUE(SyncDirectory(dir_));
+  g_sync_error = 0;
 }
 
 }  // namespace

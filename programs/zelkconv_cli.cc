@@ -74,8 +74,8 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
   TheProgressLine().Erase();
   for (const std::string& line : converter::BatchReportLines(job, result))
     std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-  return 0;
+  // The report is the run's result: one that did not arrive is a failure.
+  return FinishStandardOutput(kProgram, 0);
 }
 
 }  // namespace
@@ -118,10 +118,10 @@ int ZelkconvMain(int argc, char** argv) {
         break;
       case 'h':
         std::fputs(kUsage, stdout);
-        return 0;
+        return FinishStandardOutput(kProgram, 0);
       case 'V':
         std::printf("zelkconv %s (zelk %s)\n", ZELKCONV_VERSION, ZELK_PACKAGE_VERSION);
-        return 0;
+        return FinishStandardOutput(kProgram, 0);
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
         return kUsageExit;
