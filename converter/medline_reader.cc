@@ -31,6 +31,7 @@ Str255 AfterCarry(const PendingRecord& record, std::string_view text) {
 // one pass over the line's hyphens finds them all.
 struct TagsFound {
   bool au = false, ti = false, mh = false, so = false;
+  bool Any() const { return au || ti || mh || so; }
 };
 
 // Bit i set when data[at + i] is a hyphen with two blanks before it (i from 0 to 15).
@@ -176,16 +177,20 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
   record.PreviousLineWasTitle2 = false;
 
   const TagsFound tags = FindTags(line);
+  const bool title_open = after_title || after_title2;
+  // Most lines (the continuations of abstracts and addresses, the tags not read) meet no
+  // rule at all.
+  if (!title_open && !tags.Any()) return;
   // Whether a continuation rule takes the line is known before any rule runs. An author
   // line or a title line is never a continuation, whatever blanks it begins with.
   bool continues_title = false;
-  if ((after_title || after_title2) && !tags.au && !tags.ti && BeginsWithTwoBlanks(line)) {
+  if (title_open && !tags.au && !tags.ti && BeginsWithTwoBlanks(line)) {
     continues_title = after_title ? record.TitleSeen && !record.TitleLine2Taken
                                   : record.TitleLine2Taken && !record.TitleLine3Taken;
   }
   if (continues_title) {
     TakeBackTitleRest(record);
-  } else if (after_title || after_title2) {
+  } else if (title_open) {
     EndTitle(record);
   }
   ApplyRules(record, line, tags, continues_title);
