@@ -121,9 +121,10 @@ void EndTitle(PendingRecord& record) {
   record.TitleRestInT2 = record.TitleRestInT3 = false;
 }
 
-// The rules of one line, the title already ended or continued as the line decides.
-void ApplyRules(PendingRecord& record, std::string_view line, TagsFound tags,
-                bool continues_title) {
+// The rules of one line, the title already ended or continued as the line decides. Kept
+// in the body of ReadMedlineLine: a call for every tagged line costs more than most rules.
+[[gnu::always_inline]] inline void ApplyRules(PendingRecord& record, std::string_view line,
+                                              TagsFound tags, bool continues_title) {
   const std::size_t received_length = line.size();
   if (tags.au) {
     AddAuthorText(record, From(line, 7), "; ", received_length, false);
