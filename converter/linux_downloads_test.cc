@@ -40,8 +40,10 @@ TEST(LinuxDownloadsTest, LineEndTableReadByTheConverter) {
   // ... converts as the same title in the PC set does.
   const Lines e150_zex =
       SplitZex(ConvertBytes("TI  - " + std::string(150, '\x82') + "\r\n", "MEDLINE", ""));
-  ASSERT_EQ(e150_zex.size(), 3u);
-  ASSERT_EQ(e150_zex[1], "T1: " + std::string(70, '\x82'));
+  // The title has no blank: T1 and T2 are cut hard, and T3 takes the last ten.
+  ASSERT_EQ(e150_zex,
+            (Lines{"**", "T1: " + std::string(70, '\x82'), "T2: " + std::string(70, '\x82'),
+                   "T3: " + std::string(10, '\x82'), "**"}));
   struct Case {
     const char* what;
     std::string download;
