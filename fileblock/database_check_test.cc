@@ -8,12 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "common/program_exit.h"
+#include "common/testing/file_contents.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/testing/engine_test_support.h"
@@ -33,9 +32,6 @@ const ExpectedShape kShape{kZelkRecordLength, 5, kZelkKeys.data(), CheckTestReco
 class DatabaseCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zelk-check-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     SetFileLayer(nullptr);
     SetHeapCapacity(kDefaultHeapCapacity);
     InitEngine();
@@ -45,18 +41,11 @@ class DatabaseCheckTest : public ::testing::Test {
     CloseAllFileblocks();
     ReleasePagestack();
     InitEngine();
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string Path(const std::string& file) const { return dir_ + "/" + file; }
-  Bytes Read(const std::string& file) const {
-    std::ifstream in(Path(file), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  Bytes Read(const std::string& file) const { return zelk::testing::ReadFileU8(Path(file)); }
   void Write(const std::string& file, const Bytes& bytes) const {
-    std::ofstream out(Path(file), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    zelk::testing::WriteFileBytes(Path(file), bytes);
   }
   // A database as the engine makes it: created, closed, opened, `records` added, closed.
   void MakeDatabase(int records) {
@@ -101,7 +90,8 @@ class DatabaseCheckTest : public ::testing::Test {
     return CheckDatabase(Path(name), kShape);
   }
 
-  std::string dir_;
+  zelk::testing::TempDirScope temp_{"zelk-check-"};
+  const std::string dir_ = temp_.path();
 };
 
 std::string Joined(const DatabaseCheck& check) {
