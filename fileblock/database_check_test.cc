@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <ostream>
 
 #include "common/program_exit.h"
 #include "common/testing/file_contents.h"
@@ -131,6 +132,11 @@ struct Damage {
   std::function<void(Bytes&)> change;
   const char* expected;  // text of a problem line
 };
+
+// A case shows as its name and damaged file, not as the bytes of the struct.
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name << " (" << damage.file << ")";
+}
 
 void Int32(Bytes& b, std::size_t offset, std::int32_t value) {
   if (b.size() < offset + 4) b.resize(offset + 4);
