@@ -27,7 +27,7 @@ cat "$scratch/run/download.txt" > /dev/null
 
 # MB/s (10^6 bytes) of the download in SECONDS.
 rate() { awk -v n="$bytes" -v s="$1" 'BEGIN { printf "%.6f", n / 1e6 / s }'; }
-wait_screen() { wait_for "$1" || exit 1; }
+wait_screen() { wait_within 20 "$1" || exit 1; }
 
 # zelkconv_bench once; prints its time.
 run_bench() {

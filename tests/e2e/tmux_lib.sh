@@ -42,6 +42,18 @@ wait_for_wrapped() {
   return 1
 }
 
+# Waits at most SECONDS (a whole number) for a text on the screen, looking every 0.05 s.
+wait_within() {  # wait_within SECONDS TEXT
+  local i
+  for i in $(seq 1 $(($1 * 20))); do
+    if screen_now | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  fail "not within $1 s: $2"
+  screen_now | sed 's/^/  | /'
+  return 1
+}
+
 expect_absent() {
   if screen_now | grep -qF -- "$1"; then fail "still on the screen: $1"; fi
 }
