@@ -70,6 +70,8 @@ std::string CaseName(const ::testing::TestParamInfo<Sample>& info) {
 std::vector<Sample> Samples(bool in_project) {
   std::vector<Sample> samples;
   for (const Layout& layout : kLayouts) {
+    // (Runs before main: a missing folder must not throw; the inventory test reports it.)
+    if (!std::filesystem::is_directory(GoldenFolder(layout.folder))) continue;
     for (const auto& entry : std::filesystem::directory_iterator(GoldenFolder(layout.folder))) {
       if (entry.path().extension() != ".zex") continue;
       Sample sample{layout.folder, layout.type, entry.path().stem().string(), {}, entry.path()};
