@@ -65,8 +65,9 @@ std::string CaseName(const ::testing::TestParamInfo<Sample>& info) {
   return name;
 }
 
-// Every golden of every layout, sorted, with its download: beside it in the project
-// (`in_project`), or else in the shared sample folder when that holds it.
+// The goldens of every layout, sorted, with their downloads: with `in_project`, those whose
+// download lies beside them; else those whose download is not there but in the shared sample
+// folder (none when that folder is absent).
 std::vector<Sample> Samples(bool in_project) {
   std::vector<Sample> samples;
   for (const Layout& layout : kLayouts) {
