@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
@@ -210,7 +210,7 @@ TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
   std::string deep = temp_.Full(std::string(40, 'd'));
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  testing::WriteFileBytes(deep + "/pubmed.txt", kDownload);
   term().PushKeys({'m', keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_TRUE(out.script_ran_out);
@@ -228,7 +228,7 @@ TEST_F(FrontEndTest, FileToBeProcessedLineIsCutAt255) {
   while (deep.size() < 300) deep += "/" + std::string(50, 'd');
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  testing::WriteFileBytes(deep + "/pubmed.txt", kDownload);
   term().PushKeys({'m', keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_TRUE(out.script_ran_out);
@@ -257,9 +257,9 @@ TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
   const std::string chosen = deep + "/pubmed_download.txt";
   ASSERT_GT(chosen.size(), 255u);
   ASSERT_EQ(chosen.substr(0, 255), deep + "/pubmed_d");
-  { std::ofstream(chosen, std::ios::binary) << kDownload; }
+  testing::WriteFileBytes(chosen, kDownload);
   const std::string decoy = "PMID- 9\r\nTI  - Not the chosen file.\r\nSO  - X.\r\n\r\n";
-  { std::ofstream(deep + "/pubmed_d", std::ios::binary) << decoy; }
+  testing::WriteFileBytes(deep + "/pubmed_d", decoy);
 
   {
     // The viewer shows the chosen file (listed second, after pubmed_d).
@@ -274,9 +274,7 @@ TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
   scope.term().PushKeys({keys::kEnter, keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_EQ(out.code, 0) << out.place;
-  std::ifstream zex(deep + "/out.ZEX", std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(zex)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, ConvertBytes(kDownload, "MEDLINE", ""));
+  EXPECT_EQ(testing::ReadFileBytes(deep + "/out.ZEX"), ConvertBytes(kDownload, "MEDLINE", ""));
   // The screens and the report keep the name's first 255 characters.
   EXPECT_EQ(LastRun().screens.InputFileName.str(), chosen.substr(0, 255));
   std::filesystem::current_path(temp_.path());

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/testing/file_contents.h"
 #include "converter/testing/convert_for_test.h"
 
 namespace zelk::converter {
@@ -98,13 +97,6 @@ TEST(TitleEndTest, TheRestGoesIntoTheFreeTitleLines) {
 }
 
 // --- Every PubMed sample title that fits in three lines of 70 arrives whole.
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // Blank runs shortened to one blank, no blank at either end.
 std::string Normalised(const std::string& text) {
@@ -205,6 +197,13 @@ TEST(TitleEndTest, EverySampleTitleThatFitsInThreeLinesArrivesWhole) {
   for (const auto& entry : std::filesystem::directory_iterator(own)) {
     if (entry.path().extension() == ".nbib") files.push_back(entry.path());
   }
+  // The PubMed downloads kept beside their goldens (each golden is NAME.zex).
+  const std::filesystem::path medline = own.parent_path() / "medline";
+  for (const auto& entry : std::filesystem::directory_iterator(medline)) {
+    if (entry.path().extension() != ".zex" && entry.path().extension() != ".md") {
+      files.push_back(entry.path());
+    }
+  }
   const std::filesystem::path shared =
       std::filesystem::path(ZELK_SHARED_TESTDATA) / "external" / "medline";
   const bool have_shared = std::filesystem::is_directory(shared);
@@ -215,7 +214,7 @@ TEST(TitleEndTest, EverySampleTitleThatFitsInThreeLinesArrivesWhole) {
   }
   int checked = 0, too_long = 0;
   for (const std::filesystem::path& file : files) {
-    const std::string download = Slurp(file);
+    const std::string download = zelk::testing::ReadFileBytes(file);
     std::vector<std::string> converted = ConvertedTitles(ConvertBytes(download, "MEDLINE", ""));
     for (const std::string& title : IndependentTitles(download)) {
       if (!FitsInThreeLines(title)) {

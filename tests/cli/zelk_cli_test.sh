@@ -89,37 +89,41 @@ zelkconv --version zelkconv 2.0.0 (zelk 2.0.0)
 zelkload -V zelkload 1.0.0 (zelk 2.0.0)
 TABLE
 
-# --- Every sample download, converted from the shell, against the screens' goldens.
+# --- Every sample download, converted from the shell, against the screens' goldens. Each
+# download lies beside its golden, except those kept out of the project for their licence
+# (converter/testdata/SOURCES.md), which are compared where the shared sample folder is there.
 samples=$src/../shared/testdata/external
-if [ -d "$samples" ]; then
-  compared=0
-  for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
-    layout=$(basename "$(dirname "$golden")")
-    name=$(basename "$golden" .zex)
-    [ -f "$samples/$layout/$name" ] || { fail "sample missing: $layout/$name"; continue; }
-    to_dos "$samples/$layout/$name" "in.txt"
-    run "$conv" -q -t "$layout" -o OUT in.txt
-    expect_rc 0 "convert $layout/$name"
-    cmp -s OUT.ZEX "$golden" || fail "convert $layout/$name: not the golden ZEX"
-    [ -s err ] && fail "convert $layout/$name: wrote to standard error"
-    compared=$((compared + 1))
-  done
-  echo "samples compared: $compared"
-  # The report, and the same bytes through a pipe and from standard input.
-  to_dos "$samples/medline/biopython_pubmed_result1.txt" dl.txt
-  run "$conv" -t MEDLINE -s "  Imported  " dl.txt
-  expect_rc 0 "report"
-  printf '%s\n' "Input file type: MEDLINE" "Lines processed from input file: 42" \
-    "Subject field in each record: Imported" "Original file: dl.txt" \
-    "New ZELK import file: dl.ZEX" "Records written to import file: 1" >want
-  cmp -s out want || { fail "report lines"; diff want out | sed 's/^/  | /'; }
-  "$conv" -t m -s Imported -o piped <(cat dl.txt) >/dev/null 2>err </dev/null
-  cmp -s piped.ZEX dl.ZEX || fail "a pipe as the download gives other bytes"
-  "$conv" -t m -s Imported -o stdin - <dl.txt >/dev/null 2>err
-  cmp -s stdin.ZEX dl.ZEX || fail "standard input as the download gives other bytes"
-else
-  echo "no sample downloads: the golden comparison is skipped"
-fi
+compared=0
+for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
+  layout=$(basename "$(dirname "$golden")")
+  name=$(basename "$golden" .zex)
+  download=$(dirname "$golden")/$name
+  if [ ! -f "$download" ]; then
+    download=$samples/$layout/$name
+    [ -d "$samples" ] || continue
+  fi
+  [ -f "$download" ] || { fail "sample missing: $layout/$name"; continue; }
+  to_dos "$download" "in.txt"
+  run "$conv" -q -t "$layout" -o OUT in.txt
+  expect_rc 0 "convert $layout/$name"
+  cmp -s OUT.ZEX "$golden" || fail "convert $layout/$name: not the golden ZEX"
+  [ -s err ] && fail "convert $layout/$name: wrote to standard error"
+  compared=$((compared + 1))
+done
+echo "samples compared: $compared"
+[ "$compared" -ge 13 ] || fail "only $compared sample downloads compared"
+# The report, and the same bytes through a pipe and from standard input.
+to_dos "$src/converter/testdata/medline/biopython_pubmed_result1.txt" dl.txt
+run "$conv" -t MEDLINE -s "  Imported  " dl.txt
+expect_rc 0 "report"
+printf '%s\n' "Input file type: MEDLINE" "Lines processed from input file: 42" \
+  "Subject field in each record: Imported" "Original file: dl.txt" \
+  "New ZELK import file: dl.ZEX" "Records written to import file: 1" >want
+cmp -s out want || { fail "report lines"; diff want out | sed 's/^/  | /'; }
+"$conv" -t m -s Imported -o piped <(cat dl.txt) >/dev/null 2>err </dev/null
+cmp -s piped.ZEX dl.ZEX || fail "a pipe as the download gives other bytes"
+"$conv" -t m -s Imported -o stdin - <dl.txt >/dev/null 2>err
+cmp -s stdin.ZEX dl.ZEX || fail "standard input as the download gives other bytes"
 
 # --- A PubMed download as saved today (LF, UTF-8 names): the screens' ZEX and the count line.
 fixture=$src/converter/testdata/fixtures/pubmed_utf8_lf.nbib
