@@ -138,8 +138,12 @@ TEST(ChangedCountTest, TextCutOrWrappedAwayTakesItsReplacedCharactersWithIt) {
   };
   const std::string dash = "\xE2\x80\x93";  // an en dash: "-"
   const Case cases[] = {
-      // The title's wrap leaves its last word to the carried text, which no line takes.
-      {"MEDLINE title rest", "MEDLINE", {"TI  - " + Words("word", 66) + " last" + dash}, 0},
+      // T1 to T3 hold 210 bytes of a title: the rest of a longer one is dropped.
+      {"MEDLINE title past T3", "MEDLINE", {"TI  - " + Words("word", 240) + dash}, 0},
+      {"MEDLINE title rest placed in T2",
+       "MEDLINE",
+       {"TI  - " + Words("word", 66) + " last" + dash},
+       1},
       {"MEDLINE title rest taken by a continuation",
        "MEDLINE",
        {"TI  - " + Words("word", 66) + " last" + dash, "      more"},

@@ -9,6 +9,7 @@
 #include "common/typed_names.h"
 #include "common/utf8_to_cp437.h"
 #include "common/window_kit.h"
+#include "converter/conversion_output.h"
 #include "converter/file_viewer.h"
 #include "converter/final_report.h"
 #include "converter/force_extension.h"
@@ -105,7 +106,8 @@ void ChooseFiles(ZelkconvState& run) {
   AskOutputName(state);
   AskSubject(state);
 
-  OpenConversionFiles(run.conversion, chosen, state.OutputFileName.str());
+  // The ZEX text goes to a temporary that replaces the ZEX file only when complete.
+  OpenReplacingConversion(run.conversion, chosen, state.OutputFileName.str());
   CloseFrontEndWindow(state);  // the prompts
 }
 
@@ -172,8 +174,8 @@ void RunZelkconv(ZelkconvState& run) {
 
   StartConversion(run.conversion, state.SubjectText);
   StatusWindow status(state);
-  const ConversionResult result = RunConversion(run.conversion, state.InputType, status);
-  ShowFinalReport(state, result);
+  const ConversionResult result = RunReplacingConversion(run.conversion, state.InputType, status);
+  ShowFinalReport(state, result);  // the ZEX file is in place
 }
 
 }  // namespace zelk::converter

@@ -38,6 +38,7 @@ ChangeMarks MarksAfterCarry(const PendingRecord& record, std::string_view text) 
 // one pass over the line's hyphens finds them all.
 struct TagsFound {
   bool au = false, ti = false, mh = false, so = false;
+  bool Any() const { return au || ti || mh || so; }
 };
 
 // Bit i set when data[at + i] is a hyphen with two blanks before it (i from 0 to 15).
@@ -97,19 +98,59 @@ TagsFound FindTags(std::string_view line) {
   return found;
 }
 
-}  // namespace
+// The rest of an open title (CarryText) placed as if the title ended now: into T2 when it
+// is not taken, then what is left into T3 when that is not taken; what is left then is
+// dropped. CarryText keeps the rest for a continuation line, which replaces the placing.
+void PlaceTitleRest(PendingRecord& record) {
+  Str255 rest = record.CarryText;
+  // The marks of `rest`, followed only when CarryText has any.
+  const bool marked = record.Marks.Has(kCarryBit);
+  ChangeMarks marks =
+      marked ? MarksBefore(record.Marks[RecordMarks::kCarry], rest.size()) : ChangeMarks();
+  auto place = [&](Str255& line, zex::Field field) {
+    if (marked || record.Marks.Has(MarkBit(field))) {
+      std::size_t rest_start = 0;
+      record.Marks.Set(field, MarksBefore(marks, WrapPoint(rest, 70, rest_start)));
+      marks >>= rest_start;
+    }
+    WrapText(rest, 70, line, rest);
+  };
+  if (!rest.empty() && !record.TitleLine2Taken) {
+    place(record.T2, zex::kT2);
+    record.TitleRestInT2 = true;
+  }
+  if (!rest.empty() && !record.TitleLine3Taken) {
+    place(record.T3, zex::kT3);
+    record.TitleRestInT3 = true;
+  }
+}
 
-void ReadMedlineLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+// A continuation line takes the place of the placed rest. A line not taken before holds
+// nothing but the placing, so it is emptied.
+void TakeBackTitleRest(PendingRecord& record) {
+  if (record.TitleRestInT2) {
+    record.T2.clear();
+    record.Marks.Set(zex::kT2, ChangeMarks());
+  }
+  if (record.TitleRestInT3) {
+    record.T3.clear();
+    record.Marks.Set(zex::kT3, ChangeMarks());
+  }
+  record.TitleRestInT2 = record.TitleRestInT3 = false;
+}
+
+// The title has ended: the lines filled by its placed rest count as taken.
+void EndTitle(PendingRecord& record) {
+  record.TitleLine2Taken |= record.TitleRestInT2;
+  record.TitleLine3Taken |= record.TitleRestInT3;
+  record.TitleRestInT2 = record.TitleRestInT3 = false;
+}
+
+// The rules of one line, the title already ended or continued as the line decides. Kept
+// in the body of ReadMedlineLine: a call for every tagged line costs more than most rules.
+[[gnu::always_inline]] inline void ApplyRules(PendingRecord& record, std::string_view line,
+                                              TagsFound tags, bool continues_title) {
   const std::size_t received_length = line.size();
-  // A title continuation follows the title line (or the first continuation) directly;
-  // a continuation of any other field must not be taken for title text.
-  const bool after_title = record.PreviousLineWasTitle;
-  const bool after_title2 = record.PreviousLineWasTitle2;
-  record.PreviousLineWasTitle = false;
-  record.PreviousLineWasTitle2 = false;
-
-  TagsFound tags = FindTags(line);
   if (tags.au) {
     AddAuthorText(record, From(line, 7), "; ", received_length, false);
     return;
@@ -125,8 +166,8 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     record.TitleSeen = true;
     record.PreviousLineWasTitle = true;
   }
-  if (BeginsWithTwoBlanks(line)) {
-    if (record.TitleSeen && !record.TitleLine2Taken && after_title) {
+  if (continues_title) {
+    if (!record.TitleLine2Taken) {
       Str255 text = AfterCarry(record, From(line, 7));
       const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
       if (Tracking(record, marks, MarkBit(zex::kT2) | kCarryBit)) {
@@ -135,9 +176,7 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
       record.TitleLine2Taken = true;
       WrapText(text, 70, record.T2, record.CarryText);
       record.PreviousLineWasTitle2 = true;
-      return;
-    }
-    if (record.TitleLine2Taken && !record.TitleLine3Taken && after_title2) {
+    } else {
       const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
       if (Tracking(record, marks, MarkBit(zex::kT3) | kCarryBit)) {
         record.Marks.Set(zex::kT3, marks);
@@ -146,8 +185,8 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
       record.T3 = AfterCarry(record, From(line, 7));
       record.TitleLine3Taken = true;
       record.CarryText.clear();
-      return;
     }
+    return;
   }
   if (tags.mh) {
     long room_test = static_cast<long>(received_length) - 7 + static_cast<long>(record.DE.size());
@@ -168,6 +207,40 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     return;
   }
   if (tags.so) SetSource(record, From(line, 7));
+}
+
+}  // namespace
+
+void ReadMedlineLine(ConversionState& state, std::string_view line) {
+  PendingRecord& record = state.record;
+  // A title continuation follows the title line (or the first continuation) directly;
+  // a continuation of any other field must not be taken for title text.
+  const bool after_title = record.PreviousLineWasTitle;
+  const bool after_title2 = record.PreviousLineWasTitle2;
+  record.PreviousLineWasTitle = false;
+  record.PreviousLineWasTitle2 = false;
+
+  const TagsFound tags = FindTags(line);
+  const bool title_open = after_title || after_title2;
+  // Most lines (the continuations of abstracts and addresses, the tags not read) meet no
+  // rule at all.
+  if (!title_open && !tags.Any()) return;
+  // Whether a continuation rule takes the line is known before any rule runs. An author
+  // line or a title line is never a continuation, whatever blanks it begins with.
+  bool continues_title = false;
+  if (title_open && !tags.au && !tags.ti && BeginsWithTwoBlanks(line)) {
+    continues_title = after_title ? record.TitleSeen && !record.TitleLine2Taken
+                                  : record.TitleLine2Taken && !record.TitleLine3Taken;
+  }
+  if (continues_title) {
+    TakeBackTitleRest(record);
+  } else if (title_open) {
+    EndTitle(record);
+  }
+  ApplyRules(record, line, tags, continues_title);
+  // A title that a next line may still continue has its rest placed already, so that it
+  // is not lost when the record ends here.
+  if (record.PreviousLineWasTitle || record.PreviousLineWasTitle2) PlaceTitleRest(record);
 }
 
 }  // namespace zelk::converter

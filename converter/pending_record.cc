@@ -24,6 +24,11 @@ void ResetRecord(PendingRecord& record) {
   record.TitleLine3Taken = false;
   record.PreviousLineWasTitle = false;
   record.PreviousLineWasTitle2 = false;
+  record.TitleRestInT2 = false;
+  record.TitleRestInT3 = false;
+  record.AuthorsInA2 = false;
+  record.AuthorsClosed = false;
+  record.A2JoinCount = 0;
   record.Marks.Clear();
 }
 
@@ -63,27 +68,84 @@ std::size_t MarkWrap(PendingRecord& record, std::string_view text, const ChangeM
   return rest_start;
 }
 
+namespace {
+
+// Adds one author to A2, or closes the authors with the mark when it does not fit whole.
+void AddToA2(PendingRecord& record, std::string_view piece, std::string_view separator) {
+  ShortString<70>& a2 = record.A2;
+  constexpr std::size_t kWidth = decltype(record.A2)::kCapacity;
+  if (a2.empty()) {
+    a2 = piece;  // an author longer than A2 is cut
+    return;
+  }
+  if (a2.size() + separator.size() + piece.size() <= kWidth) {
+    if (separator.empty() && piece.empty()) return;  // adds nothing
+    record.A2JoinStarts[record.A2JoinCount++] = static_cast<std::uint8_t>(a2.size());
+    a2 += separator;
+    a2 += piece;
+    return;
+  }
+  record.AuthorsClosed = true;
+  // Take off the last authors, whole, until the mark fits; the first one always stays.
+  const std::size_t mark = separator.size() + kAuthorsLeftOutMark.size();
+  std::size_t end = a2.size();
+  std::size_t joins = record.A2JoinCount;
+  while (end + mark > kWidth && joins > 0) end = record.A2JoinStarts[--joins];
+  if (end + mark > kWidth) return;
+  a2.truncate(end);
+  a2 += separator;
+  a2 += kAuthorsLeftOutMark;
+  record.A2JoinCount = static_cast<std::uint8_t>(joins);
+}
+
+}  // namespace
+
+namespace {
+
+// The marks AddAuthorText leaves in `field` (A1 or A2), whose text was `old_size` bytes long
+// before the piece with `marks` was added to it (after `separator_size` bytes, or as the
+// whole text of an empty field). A2 closed by this author with the mark of authors left out
+// keeps the marks of the authors it still holds; the mark has none.
+[[gnu::noinline]] void MarkAuthorText(PendingRecord& record, zex::Field field, std::size_t old_size,
+                                      std::size_t separator_size, const ChangeMarks& marks) {
+  const ShortString<70>& text = field == zex::kA1 ? record.A1 : record.A2;
+  if (field == zex::kA2 && record.AuthorsClosed) {
+    // Without room even for the mark, A2 stays as it was.
+    const std::size_t mark = separator_size + kAuthorsLeftOutMark.size();
+    if (text.size() >= mark && text.view().ends_with(kAuthorsLeftOutMark)) {
+      record.Marks.Set(field, MarksBefore(record.Marks[field], text.size() - mark));
+    }
+    return;
+  }
+  if (text.size() == old_size) return;  // nothing added
+  const ChangeMarks joined =
+      old_size == 0 ? marks : JoinedMarks(record.Marks[field], old_size, separator_size, marks);
+  record.Marks.Set(field, MarksBefore(joined, 70));
+}
+
+}  // namespace
+
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
-  ShortString<70>& target = record.A1.size() + line_length <= 70 ? record.A1 : record.A2;
-  // Text without marks leaves the target's marks as they are: appended, or put into an
-  // empty target, which holds none.
-  if (PiecesMayHoldMarks(record)) {
-    const ChangeMarks marks = MarksOf(record, piece);
-    if (marks.any()) {
-      // Made before the text changes (a blank turned hyphen keeps its place).
-      const std::size_t field = &target == &record.A1 ? zex::kA1 : zex::kA2;
-      const ChangeMarks joined =
-          target.empty() ? marks
-                         : JoinedMarks(record.Marks[field], target.size(), separator.size(), marks);
-      record.Marks.Set(field, MarksBefore(joined, 70));
+  if (record.AuthorsClosed) return;
+  // The marks follow the text from the sizes before (a blank turned hyphen keeps its place).
+  const ChangeMarks marks = PiecesMayHoldMarks(record) ? MarksOf(record, piece) : ChangeMarks();
+  if (!record.AuthorsInA2 && record.A1.size() + line_length <= 70) {
+    const std::size_t old_size = record.A1.size();
+    if (record.A1.empty()) {
+      record.A1 = piece;
+    } else {
+      record.A1 += separator;
+      record.A1 += piece;
     }
-  }
-  if (target.empty()) {
-    target = piece;
+    if (marks.any()) MarkAuthorText(record, zex::kA1, old_size, separator.size(), marks);
   } else {
-    target += separator;
-    target += piece;
+    record.AuthorsInA2 = true;
+    const std::size_t old_size = record.A2.size();
+    AddToA2(record, piece, separator);
+    if (marks.any() || (record.AuthorsClosed && record.Marks.Has(MarkBit(zex::kA2)))) {
+      MarkAuthorText(record, zex::kA2, old_size, separator.size(), marks);
+    }
   }
   if (hyphens_to_blanks) {
     for (ShortString<70>* author : {&record.A1, &record.A2}) {

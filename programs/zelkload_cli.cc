@@ -48,7 +48,7 @@ class BatchLoadProgress : public importer::LoadProgress {
  public:
   void RecordStored(importer::RecordCount count, const InputFile& zex) override {
     EndOnBreak();
-    if ((count & 0xFF) == 0 && TheProgressLine().active()) TheProgressLine().Show(count, zex);
+    if (TheProgressLine().active()) TheProgressLine().Count(count, zex);
   }
 };
 
@@ -114,7 +114,7 @@ int ZelkloadMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("zelkload %s\n", ZELKLOAD_VERSION);
+        std::printf("zelkload %s (zelk %s)\n", ZELKLOAD_VERSION, ZELK_PACKAGE_VERSION);
         return 0;
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
