@@ -25,10 +25,22 @@ Status CloseListed(FileblockDescriptor* fb, bool& closed) {
     if (Status s = FileDriveCheck(fb->index); !s.ok()) return s;
   }
   bool ok = FlushFileblock(*fb).ok();
-  if (fb->key_count >= 1) ok = FileClose(fb->index).ok() && ok;
+  if (fb->key_count >= 1) {
+    // Pages and key headers written by this fileblock reach the medium before the data header
+    // says the database was closed correctly.
+    if (ok && fb->update_mark) ok = FileSync(fb->index).ok();
+    ok = FileClose(fb->index).ok() && ok;
+  }
   std::uint8_t flag = 1;
   if (ok) ok = FileReadAt(fb->data, kUpdateFlagOffset, 1, &flag).ok();
-  if (flag != 0 || !ok) ok = WriteDataHeader(*fb, ok ? 0 : 1).ok() && ok;
+  if (flag != 0 || !ok) {
+    // Durable order: the records are on the medium before the header that counts them is
+    // written, and the header is on the medium before the close reports success. A power cut
+    // in between leaves the update flag set, never counts of slots that read back as zeros.
+    if (ok) ok = FileSync(fb->data).ok();
+    ok = WriteDataHeader(*fb, ok ? 0 : 1).ok() && ok;
+    if (ok) ok = FileSync(fb->data).ok();
+  }
   ok = FileClose(fb->data).ok() && ok;
 
   auto& list = FileblockList();

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -60,6 +61,9 @@ class DatabaseCheckTest : public ::testing::Test {
   }
   // A database as the engine makes it: created, closed, opened, `records` added, closed.
   void MakeDatabase(int records) {
+    // A database is only ever created new.
+    std::filesystem::remove(Path("DEMO.DAT"));
+    std::filesystem::remove(Path("DEMO.IX"));
     Fileblock fb = nullptr;
     CreateFileblock(fb, Path("DEMO"), kZelkRecordLength, 5, kZelkKeys.data());
     ASSERT_TRUE(EngineOK) << EngineStatus;

@@ -57,6 +57,7 @@ class FaultSweepTest : public FileblockTest {
     faulty_.Clear();
     SetFileLayer(&mem_);
     InitEngine();
+    mem_.EndProgram();  // the next run is another program: handles a failed close kept are gone
     ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
     Fileblock fb = nullptr;
     OpenFileblock(fb, "DEMO");
@@ -157,15 +158,16 @@ TEST_F(FaultSweepTest, DiskFullAfterEveryByteCount) {
 }
 
 TEST_F(FaultSweepTest, PowerCutAfterTheRunWithoutClose) {
-  // Nothing was committed: whatever the cut leaves must be refused or correct.
+  // Only the close after the creation commits anything (the adds are never closed): whatever
+  // the cut leaves is that empty database, or refused. Never counts of records that are gone.
   for (int n = 1;; ++n) {
     for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
     faulty_.Clear();
     faulty_.FailCall(FileCall::kAny, n, EIO, true);
-    const auto stored = Run(false);
+    (void)Run(false);
     const bool fired = faulty_.fired();
     mem_.Crash();
-    ExpectCorrectOrRefused(stored, "cut at call " + std::to_string(n));
+    ExpectCorrectOrRefused({}, "cut at call " + std::to_string(n));
     if (!fired) break;
     ASSERT_LT(n, 500);
   }

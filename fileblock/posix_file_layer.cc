@@ -1,6 +1,7 @@
 #include "fileblock/posix_file_layer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,9 @@ int PosixFileLayer::OpenWith(const std::string& name, int flags, int& handle) {
 }
 
 int PosixFileLayer::Create(const std::string& name, int& handle) {
-  return OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+  // Only a new file: nothing that stands at the name (a file, or a symbolic link that would
+  // lead the write elsewhere) is cut or followed.
+  return OpenWith(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, handle);
 }
 
 int PosixFileLayer::Open(const std::string& name, int& handle) {
@@ -132,6 +135,63 @@ int PosixFileLayer::Flush(int handle) {
   // A file that cannot be synchronised (a special file) has nothing to commit.
   if (rc != 0 && errno == EINVAL) return 0;
   return rc == 0 ? 0 : errno;
+}
+
+}  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+
+int PosixFileLayer::Sync(int handle) {
+  if (!Known(handle)) return EBADF;
+  int rc;
+  do {
+    rc = ::fdatasync(handle);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno == EINVAL) return 0;  // a special file: nothing to commit
+  return rc == 0 ? 0 : errno;
+}
+
+int PosixFileLayer::SyncFolder(const std::string& name) {
+  const std::string_view dir = DirectoryPart(name);
+  const std::string path = dir.empty() ? std::string(".") : std::string(dir);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  const int error = rc == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot commit a directory; the files themselves are committed.
+  return error == EINVAL ? 0 : error;
+}
+
+int PosixFileLayer::Lock(int handle, bool exclusive) {
+  if (!Known(handle)) return EBADF;
+  return LockDescriptor(handle, exclusive);
+}
+
+int LockDescriptor(int fd, bool exclusive) {
+  // An open-file-description lock belongs to this open of the file, so a second open in the
+  // same program conflicts as another program's would, and the close releases it.
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno == EAGAIN || errno == EACCES) return EAGAIN;
+  if (errno != EINVAL) return errno;
+  // A kernel without these locks: a whole-file lock of the open file description as well.
+  int rc;
+  do {
+    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return 0;
+  return errno == EWOULDBLOCK ? EAGAIN : errno;
 }
 
 }  // namespace zelk::fileblock

@@ -24,6 +24,9 @@ class PosixFileLayer : public FileLayer {
   int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Write(int handle, const std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Flush(int handle) override;
+  int Sync(int handle) override;
+  int SyncFolder(const std::string& name) override;
+  int Lock(int handle, bool exclusive) override;
   std::string Resolve(const std::string& name) override;
 
  private:
@@ -33,6 +36,10 @@ class PosixFileLayer : public FileLayer {
   // Position per descriptor number; -1 for descriptors this layer did not open.
   std::vector<std::int64_t> positions_;
 };
+
+// Locks the whole file open on `fd` (shared or exclusive) without waiting: 0, EAGAIN when
+// another open of the file holds a conflicting lock, or another errno.
+int LockDescriptor(int fd, bool exclusive);
 
 // The process-wide POSIX layer (the engine's default).
 PosixFileLayer& DefaultPosixFileLayer();
