@@ -346,3 +346,29 @@ TEST(WithThousandsTest, GroupsOfThree) {
 
 }  // namespace
 }  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+namespace {
+
+TEST_F(DatabaseCheckTest, AWriterAtWorkIsReportedAsSuchNotAsADamage) {
+  MakeDatabase(2);
+  Fileblock fb = nullptr;
+  OpenFileblock(fb, Path("DEMO"));
+  ASSERT_TRUE(EngineOK);
+  Bytes record(kZelkRecordLength, 0);
+  RecordNumber n = 0;
+  AddRecord(fb, n, record.data(), record.size());  // the update flag is 1 now
+  DatabaseCheck busy = Check();
+  EXPECT_TRUE(busy.in_use);
+  EXPECT_FALSE(busy.not_closed);
+  EXPECT_EQ(Joined(busy), Path("DEMO.DAT") + ": in use by another program: not checked\n");
+  EXPECT_EQ(busy.summary, Path("DEMO.DAT") + ": in use by another program; not checked.");
+  InitEngine();  // the writer is killed: its lock goes, the flag stays
+  DatabaseCheck crashed = Check();
+  EXPECT_FALSE(crashed.in_use);
+  EXPECT_TRUE(crashed.not_closed);
+  EXPECT_NE(Joined(crashed).find("update flag is 1: not closed correctly"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelk::fileblock

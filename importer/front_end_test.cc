@@ -11,6 +11,7 @@
 #include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
+#include "importer/batch_load.h"
 #include "importer/help_screens.h"
 #include "importer/testing/importer_fixture.h"
 
@@ -205,9 +206,42 @@ TEST_F(FrontEndTest, OpenFailureSoundsTheAlarmAndEndsWithOne) {
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_EQ(Line(3), "ERROR!  Having a problem opening your database file.");
   EXPECT_EQ(Line(4), "You may need to run ZELKNDX on the file before continuing.");
+  EXPECT_EQ(Line(5), "Not closed correctly: zelkload --repair DEMO mends it.");
   EXPECT_EQ(term().beeps(), 1);
   EXPECT_EQ(File("DEMO.DAT"), dat);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
+}
+
+// The screens hold the database from its open, while they ask for the input file: a batch
+// load started meanwhile is refused and writes nothing; and the screens are refused a
+// database that another program holds.
+TEST_F(FrontEndTest, TheScreensAndABatchLoadNeverWriteAtOnce) {
+  CreateDatabase("DEMO");
+  CheckMemory();
+  TypeLine("DEMO");
+  fileblock::Fileblock fb = nullptr;
+  OpenDatabase(fb);
+  ASSERT_NE(fb, nullptr);
+  const Bytes dat = File("DEMO.DAT");
+  NoLoadProgress none;
+  try {
+    RunBatchLoad({"DEMO", WriteZex("in.zex", "**\r\nA1: batch\r\n**\r\n"), false}, none);
+    ADD_FAILURE() << "the batch load went in";
+  } catch (const LoadFailure& failure) {
+    EXPECT_EQ(failure.message, "DEMO.DAT is in use by another program");
+  }
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  fileblock::CloseFileblock(fb);
+
+  int batch = -1;  // another program's writer: its own handle and lock
+  ASSERT_EQ(mem_.Open("DEMO.DAT", batch), 0);
+  ASSERT_EQ(mem_.Lock(batch, true), 0);
+  TypeDatabase("DEMO");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(Line(3), "ERROR!  Having a problem opening your database file.");
+  EXPECT_EQ(Line(5), "DEMO.DAT is in use by another program.");
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  mem_.Close(batch);
 }
 
 TEST_F(FrontEndTest, CreationFailureGivesTheSevereErrorReport) {
@@ -283,9 +317,13 @@ TEST_F(FrontEndTest, FailedCloseAtTheEndIsReportedWithOne) {
   TypeDatabase("DEMO");
   TypeInput(kTwoRecords);
   EXPECT_EQ(RunProgram(), 1);
-  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to DEMO");
-  EXPECT_EQ(Line(6), "Error.  The database was not closed correctly.");
-  EXPECT_EQ(Line(7), "Fatal Error: " + fileblock::StatusText(10160));
+  // No completion screen: the records are not counted in the header.
+  EXPECT_EQ(RowStartingWith("Conversion complete."), 0);
+  const int row = RowStartingWith("Error.  The database was not closed correctly.");
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(Line(row + 1), "Fatal Error: " + fileblock::StatusText(10160));
+  EXPECT_EQ(Line(row + 2), "2 records were added before it.");
+  EXPECT_EQ(Line(row + 3), "Not closed correctly: zelkload --repair DEMO mends it.");
   // The data file says it was not closed correctly, so the next open refuses it.
   EXPECT_EQ(File("DEMO.DAT")[20], 1);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
