@@ -365,10 +365,14 @@ class RepairSweepTest : public FileblockTest {
   // A database of four records with slot 2 free, killed after two more records went in (one
   // into slot 2, one at the end) with part of a third behind them; and a new one killed
   // before its first close.
-  void MakeCrashed(bool fresh) {
+  void MakeCrashed(bool fresh, bool half_created = false) {
     for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
     InitEngine();
     ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
+    if (half_created) {
+      mem_.SetFile("DEMO.DAT", {});  // killed right after the data file was made
+      return;
+    }
     if (fresh) {
       Fileblock fb = nullptr;
       CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
@@ -397,13 +401,13 @@ class RepairSweepTest : public FileblockTest {
     for (std::size_t s = 1; (s + 1) * 1071 <= dat.size(); ++s) fills.push_back(dat[s * 1071 + 4]);
     return fills;
   }
-  void Sweep(bool fresh, bool persistent) {
+  void Sweep(bool fresh, bool persistent, bool half_created = false) {
     const ExpectedShape shape{kZelkRecordLength, 5, kZelkKeys.data(), Sound};
     const std::vector<std::uint8_t> want =
         fresh ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{1, 0x21, 3, 4, 0x22};
     int n = 1;
     for (;; ++n) {
-      MakeCrashed(fresh);
+      MakeCrashed(fresh, half_created);
       const Bytes dat = File("DEMO.DAT");
       const Bytes ix = File("DEMO.IX");
       faulty_.Clear();
@@ -445,6 +449,10 @@ TEST_F(RepairSweepTest, OneFailedCall) { Sweep(false, false); }
 TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOn) { Sweep(false, true); }
 TEST_F(RepairSweepTest, OneFailedCallOfANewDatabase) { Sweep(true, false); }
 TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOnOfANewDatabase) { Sweep(true, true); }
+TEST_F(RepairSweepTest, OneFailedCallOfAHalfCreatedDatabase) { Sweep(true, false, true); }
+TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOnOfAHalfCreatedDatabase) {
+  Sweep(true, true, true);
+}
 
 }  // namespace
 }  // namespace zelk::fileblock

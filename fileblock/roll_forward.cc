@@ -62,11 +62,21 @@ Status MendIndex(const FileblockNames& names, const ExpectedShape& shape, bool f
   FileRecord index;
   AssignFileName(index, MakeFileName(names.index, "IX"));
   if (Status s = FileOpen(index); !s.ok()) {
-    if (s.code() == kFileNotFound) return Refuse(report, index.name + " is missing");
-    return s;
+    if (s.code() != kFileNotFound) return s;
+    if (!fresh) return Refuse(report, index.name + " is missing");
+    // A creation stopped before it made the index file: it is made now.
+    if (Status c = FileCreate(index); !c.ok()) return c;
   }
   std::int64_t length = 0;
   Status s = FileLength(index, length);
+  std::int32_t row_size = 0;
+  for (int k = 1; k <= shape.key_count; ++k) row_size += PageSizeFor(shape.keys[k - 1].KeyLen);
+  // A new database's index file holds its header row and nothing else: it is written whole.
+  if (s.ok() && fresh && length > row_size) {
+    s = Refuse(report, index.name + " is " + Str(length) + " bytes long, not " + Str(row_size) +
+                           " as a new index file");
+  }
+  if (s.ok() && fresh) s = FileFillAt(index, 0, row_size);
   std::int32_t row_offset = 0;
   for (int k = 1; s.ok() && k <= shape.key_count; ++k) {
     const KeyTableEntry& key = shape.keys[k - 1];
@@ -88,10 +98,6 @@ Status MendIndex(const FileblockNames& names, const ExpectedShape& shape, bool f
     }
     row_offset += page_size;
   }
-  if (s.ok() && fresh && length != row_offset) {
-    s = Refuse(report, index.name + " is " + Str(length) + " bytes long, not " + Str(row_offset) +
-                           " as a new index file");
-  }
   if (s.ok() && fresh) s = FileSync(index);
   const Status closed = FileClose(index);
   return s.ok() ? closed : s;
@@ -102,17 +108,23 @@ Status RollForward(FileRecord& data, const FileblockNames& names, const Expected
                    RepairReport& report) {
   std::int64_t length = 0;
   if (Status s = FileLength(data, length); !s.ok()) return s;
-  if (length < kDataHeaderSize) {
-    return Refuse(report, data.name + ": the header is " + Str(length) + " bytes long, not 21");
-  }
   if (length > kMaxFileOffset) return Refuse(report, data.name + " is longer than 2^31 - 1 bytes");
   DataHeaderBytes bytes{};
-  if (Status s = FileReadAt(data, 0, kDataHeaderSize, bytes.data()); !s.ok()) return s;
+  const std::int32_t head_bytes = static_cast<std::int32_t>(std::min<std::int64_t>(length, 21));
+  if (Status s = FileReadAt(data, 0, head_bytes, bytes.data()); !s.ok()) return s;
+  const bool zero_head = std::all_of(bytes.begin(), bytes.begin() + kUpdateFlagOffset,
+                                     [](std::uint8_t b) { return b == 0; });
+  if (length < kDataHeaderSize) {
+    // A creation stopped before it wrote the header: nothing but zeros can be in it.
+    if (!zero_head) {
+      return Refuse(report, data.name + ": the header is " + Str(length) + " bytes long, not 21");
+    }
+    bytes[kUpdateFlagOffset] = 1;
+  }
   const DataHeader h = DecodeDataHeader(bytes.data());
   if (h.update_flag == 0) return Status::Ok();  // closed correctly: nothing to mend
 
-  report.fresh = std::all_of(bytes.begin(), bytes.begin() + kUpdateFlagOffset,
-                             [](std::uint8_t b) { return b == 0; });
+  report.fresh = zero_head;
   const std::int32_t rl = report.fresh ? shape.record_length : h.record_length;
   const int keys = report.fresh ? shape.key_count : h.key_count;
   const std::int64_t counted = report.fresh ? 0 : h.slot_count;
@@ -124,6 +136,24 @@ Status RollForward(FileRecord& data, const FileblockNames& names, const Expected
     return Refuse(report, data.name + " has " + Str(keys) + " keys, not " + Str(shape.key_count));
   }
   if (counted < 0) return Refuse(report, data.name + ": the slot count is negative");
+  if (length < rl && report.fresh) {
+    // The header slot of a creation that stopped: the provisional header, then the zeros of
+    // the slot. The file says "new database, not closed" at every point on the way.
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(length));
+    if (Status s = FileReadAt(data, 0, static_cast<std::int32_t>(length), head.data()); !s.ok()) {
+      return s;
+    }
+    for (std::int64_t i = kDataHeaderSize; i < length; ++i) {
+      if (head[i] != 0) return Refuse(report, data.name + ": the header slot is not whole");
+    }
+    DataHeader provisional;
+    provisional.free_head = 0;
+    provisional.update_flag = 1;
+    const DataHeaderBytes out = EncodeDataHeader(provisional);
+    if (Status s = FileWriteAt(data, 0, kDataHeaderSize, out.data()); !s.ok()) return s;
+    if (Status s = FileFillAt(data, kDataHeaderSize, rl - kDataHeaderSize); !s.ok()) return s;
+    length = rl;
+  }
   if (length < rl) return Refuse(report, data.name + ": the header slot is not whole");
   const std::int64_t whole = length / rl - 1;  // record slots wholly in the file
   if (whole < counted) {

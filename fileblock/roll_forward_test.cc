@@ -167,6 +167,31 @@ TEST_F(RollForwardTest, ANewDatabaseKilledBeforeItsFirstCloseGetsItsHeaders) {
   EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
 }
 
+TEST_F(RollForwardTest, ACreationStoppedHalfWayIsFinished) {
+  struct Case {
+    const char* what;
+    std::size_t dat_bytes;  // of the provisional header slot
+    int ix_bytes;           // of zeros; -1: no index file yet
+  };
+  const Case cases[] = {
+      {"an empty data file and no index file", 0, -1},
+      {"the slot's first bytes and no index file", 300, -1},
+      {"the header slot and part of the index file", 1071, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
+    Bytes dat(c.dat_bytes, 0);
+    if (dat.size() > 20) dat[20] = 1;
+    mem_.SetFile("DEMO.DAT", dat);
+    if (c.ix_bytes >= 0) mem_.SetFile("DEMO.IX", Bytes(static_cast<std::size_t>(c.ix_bytes), 0));
+    Repair();
+    ASSERT_TRUE(EngineOK) << EngineStatus << " " << report_.refusal;
+    EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
+    EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
+  }
+}
+
 TEST_F(RollForwardTest, AClosedDatabaseIsLeftAsItIsAndAPendingDialogIsReplayed) {
   MakeDb(3);
   const Bytes dat = File("DEMO.DAT");
