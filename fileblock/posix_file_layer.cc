@@ -30,8 +30,12 @@ int PosixFileLayer::OpenWith(const std::string& name, int flags, int& handle) {
     fd = ::open(Resolve(name).c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
-  if (static_cast<std::size_t>(fd) >= positions_.size()) positions_.resize(fd + 1, -1);
+  if (static_cast<std::size_t>(fd) >= positions_.size()) {
+    positions_.resize(fd + 1, -1);
+    unwritten_from_.resize(fd + 1, -1);
+  }
   positions_[fd] = 0;
+  unwritten_from_[fd] = -1;
   handle = fd;
   return 0;
 }
@@ -120,10 +124,22 @@ int PosixFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t co
       return errno;
     }
     if (n == 0) break;
+    if (unwritten_from_[handle] < 0) unwritten_from_[handle] = positions_[handle];
     done += static_cast<std::size_t>(n);
     positions_[handle] += n;
   }
+  StartWriteBack(handle, positions_[handle]);
   return 0;
+}
+
+void PosixFileLayer::StartWriteBack(int handle, std::int64_t end) {
+  // A load writes its records one after the other: every 8 MiB of them are handed to the
+  // disk at once, without waiting, and the commit at the close waits only for the last run.
+  constexpr std::int64_t kRun = 8 << 20;
+  const std::int64_t from = unwritten_from_[handle];
+  if (from < 0 || end - from < kRun || end <= from) return;
+  (void)::sync_file_range(handle, from, end - from, SYNC_FILE_RANGE_WRITE);
+  unwritten_from_[handle] = -1;
 }
 
 int PosixFileLayer::Flush(int handle) {

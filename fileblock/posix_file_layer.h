@@ -33,8 +33,14 @@ class PosixFileLayer : public FileLayer {
   int OpenWith(const std::string& name, int flags, int& handle);
   bool Known(int handle) const;
 
+  // Starts the write-back of what a handle has written once a run of it is written, so that
+  // the commit at the close finds little left to wait for.
+  void StartWriteBack(int handle, std::int64_t end);
+
   // Position per descriptor number; -1 for descriptors this layer did not open.
   std::vector<std::int64_t> positions_;
+  // Per descriptor: where the bytes not yet handed to the write-back begin (-1: none).
+  std::vector<std::int64_t> unwritten_from_;
 };
 
 // Locks the whole file open on `fd` (shared or exclusive) without waiting: 0, EAGAIN when
