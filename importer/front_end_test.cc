@@ -301,6 +301,7 @@ TEST_F(FrontEndTest, RefusedRecordEndsWithOneAndTheHeaderMatchesTheStoredRecords
   EXPECT_EQ(Line(1), "Error.  Halting program.");
   EXPECT_EQ(Line(2), "Unable to add a record to the database.");
   EXPECT_EQ(Line(3).rfind("Fatal Error: ", 0), 0u);
+  EXPECT_EQ(Line(4), "2 records were added before it.");
   const Bytes& dat = File("DEMO.DAT");
   EXPECT_EQ(dat[20], 0);
   EXPECT_EQ(Int32At(dat, 8), 2);
@@ -354,6 +355,8 @@ TEST_F(FrontEndTest, BreakDuringTheLoadClosesTheDatabaseCorrectly) {
   EXPECT_LT(stored, 2000);
   EXPECT_EQ(dat[20], 0) << "closed correctly";
   EXPECT_EQ(dat.size(), static_cast<std::size_t>(stored + 1) * kRecordLength);
+  EXPECT_NE(RowStartingWith(std::to_string(stored) + " records were added before the break."), 0)
+      << "the screen does not say how many records went in";
   for (std::int32_t n = 1; n <= stored; ++n) {
     EXPECT_EQ(FieldText(Slot(dat, n), zex::kA1), "author " + std::to_string(n - 1));
   }
