@@ -131,7 +131,10 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
 
   fileblock::CloseFileblock(fb);
   if (!EngineOK) {
-    Fail(result.data_file_name + " was not closed correctly: " + StatusPart(EngineStatus));
+    const std::string message =
+        result.data_file_name + " was not closed correctly: " + StatusPart(EngineStatus);
+    fileblock::ReleasePagestack();
+    throw LoadFailure(message, RepairHint(job.database));
   }
   fileblock::ReleasePagestack();
   if (result.count == 0 && has_text) {

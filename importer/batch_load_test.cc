@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot create nodir/db.DAT: error 9900: Invalid path name (No such file or "
                 "directory)"},
         Failure{"CloseAfterCreation", Setup::kNone, FileCall::kClose, 1, EIO, false, "fresh",
-                "cannot create fresh.DAT: error 10160: " + fileblock::StatusText(10160)},
+                "cannot create fresh.DAT: error 10160: " + fileblock::StatusText(10160) +
+                    " (Input/output error)"},
         Failure{"Open", Setup::kDemoNotClosed, FileCall::kAny, 0, 0, false, "DEMO",
                 "cannot open DEMO.DAT: error 10010: " + fileblock::StatusText(10010) +
                     " (not closed correctly)"},
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unable to add a record to the database: error 10075: " +
                     fileblock::StatusText(10075) + " (No space left on device)"},
         Failure{"FailedClose", Setup::kDemo, FileCall::kWrite, 5, ENOSPC, true, "DEMO",
-                "DEMO.DAT was not closed correctly: error 10160: " + fileblock::StatusText(10160)},
+                "DEMO.DAT was not closed correctly: error 10160: " + fileblock::StatusText(10160) +
+                    " (No space left on device)"},
         Failure{"Memory", Setup::kSmallHeap, FileCall::kAny, 0, 0, false, "DEMO",
                 "Insufficient memory to run this application"}),
     [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.what); });
