@@ -1,13 +1,22 @@
 # Install rules and the Debian package.
 #
 # cmake --install build --prefix P puts the programs in P/bin, the manual pages in
-# P/share/man/man1 and the README and LICENSE in P/share/doc/zelk. The package (cpack -G DEB
-# in the build folder) holds the programs, the manual pages compressed, and the copyright
-# file and changelog Debian asks for; its dependencies come from dpkg-shlibdeps.
+# P/share/man/man1 and the user's part of the README and the LICENSE in P/share/doc/zelk.
+# The package (cpack -G DEB in the build folder) holds the programs, the manual pages
+# compressed, and the copyright file and changelog Debian asks for; its dependencies come
+# from dpkg-shlibdeps.
 include(GNUInstallDirs)
 
 install(TARGETS zelkconv zelkload RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+# The README installed is the user's part: what the programs do and how to run them, without
+# the build instructions.
+set(ZELK_USER_README ${PROJECT_BINARY_DIR}/doc/README.md)
+add_custom_command(OUTPUT ${ZELK_USER_README}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${ZELK_USER_README}
+          -P ${PROJECT_SOURCE_DIR}/cmake/UserReadme.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/UserReadme.cmake VERBATIM)
+add_custom_target(user_readme ALL DEPENDS ${ZELK_USER_README})
+install(FILES ${ZELK_USER_README} LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 install(FILES man/zelkconv.1 man/zelkload.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT Manual)
 

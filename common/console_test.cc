@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 
 namespace zelk {
@@ -297,16 +297,11 @@ ssize_t SlowRead(int fd, void* buffer, std::size_t count) {
 class SlowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::snprintf(path_, sizeof path_, "/tmp/console_slow_input.XXXXXX");
-    int fd = mkstemp(path_);
-    ASSERT_GE(fd, 0);
     std::string text;
     for (int i = 0; i < 40; ++i) text += "TI  - line " + std::to_string(i) + "\r\n";
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
+    temp_.Write("slow_input.txt", text);
     g_slow_reads = g_stale_reads = g_break_at_read = 0;
   }
-  void TearDown() override { ::unlink(path_); }
 
   // Reads the file as the converter does, drawing the count of bytes after every read.
   void ReadDrawing(ConsoleTestScope& scope) {
@@ -325,7 +320,8 @@ class SlowInputTest : public ::testing::Test {
     }
   }
 
-  char path_[64];
+  testing::TempDirScope temp_;
+  const std::string path_ = temp_.Full("slow_input.txt");
 };
 
 TEST_F(SlowInputTest, WhatIsDrawnIsShownBeforeEveryRead) {

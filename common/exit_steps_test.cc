@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 
 namespace zelk {
@@ -50,9 +50,8 @@ TEST(ExitStepsTest, SignalsOnlySetTheBreakFlag) {
 // normal error path, instead of SIGXFSZ killing the program. Run in a child process, whose
 // limit and signals the test process does not share.
 TEST(ExitStepsTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
-  char dir_template[] = "/tmp/exit_steps_test.XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string path = std::string(dir_template) + "/OUT.ZEX";
+  testing::TempDirScope temp("exit_steps_test.");
+  const std::string path = temp.Full("OUT.ZEX");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -71,7 +70,6 @@ TEST(ExitStepsTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::system(("rm -rf '" + std::string(dir_template) + "'").c_str());
   ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);

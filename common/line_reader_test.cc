@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,8 @@ class LineReaderTest : public ::testing::Test {
  protected:
   // Opens a file holding `bytes`.
   void Open(const std::string& bytes) {
-    std::string path = dir_ + "/in.txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-    file_.Open(path);
+    temp_.Write("in.txt", bytes);
+    file_.Open(temp_.Full("in.txt"));
   }
 
   std::vector<std::string> AllLines() {

@@ -62,10 +62,12 @@ int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
                  const std::function<void()>& body, std::FILE* out) {
   con_bind(&terminal, &clock);
   // Steps run latest first: the terminal is given back, then the last screen is printed,
-  // unless the terminal had no alternate screen and the last screen is still on it. It is
-  // printed with the glyphs the screen used: outside a UTF-8 locale no byte above 127.
+  // unless the terminal had no alternate screen and the last screen is still on it, or the
+  // terminal never showed the screen (too small from the start: the user saw only the
+  // notice). It is printed with the glyphs the screen used: outside a UTF-8 locale no byte
+  // above 127.
   AddExitStep([out, &terminal] {
-    if (!terminal.HasAlternateScreen()) return;
+    if (!terminal.HasAlternateScreen() || !terminal.HasShownScreen()) return;
     std::string text = platform::ScreenAsText(con_screen(), terminal.ShowsUnicode());
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);

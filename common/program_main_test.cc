@@ -118,24 +118,31 @@ TEST(ProgramMainTest, LastScreenFollowsTheTerminal) {
     const char* name;
     bool alternate_screen;
     bool unicode;
+    bool shown;
     bool fail;
     const char* printed;
   };
   const Case cases[] = {
-      {"alternate screen, UTF-8", true, true, false,
+      {"alternate screen, UTF-8", true, true, true, false,
        "Done \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x88\n"},
       // Outside a UTF-8 locale the screen used the line-drawing set and ASCII stand-ins:
       // what is printed has no byte above 127 either.
-      {"alternate screen, not UTF-8", true, false, false, "Done +=+ #\n"},
+      {"alternate screen, not UTF-8", true, false, true, false, "Done +=+ #\n"},
       // The last screen is still on the terminal (TERM=linux, vt100): printed once is enough.
-      {"no alternate screen", false, true, false, ""},
-      {"no alternate screen, report still printed", false, false, true,
+      {"no alternate screen", false, true, true, false, ""},
+      {"no alternate screen, report still printed", false, false, true, true,
+       "Runtime error 27 at writing OUT.ZEX.\n"},
+      // Too small from the start, the terminal showed only its notice: the user never saw
+      // the screen, so nothing of it is printed.
+      {"screen never shown", true, true, false, false, ""},
+      {"screen never shown, report still printed", true, true, false, true,
        "Runtime error 27 at writing OUT.ZEX.\n"},
   };
   for (const Case& c : cases) {
     RunResult run = RunBody([&](platform::FakeTerminal& term) {
       term.set_alternate_screen(c.alternate_screen);
       term.set_unicode(c.unicode);
+      term.set_shown_screen(c.shown);
       con_clear();
       con_write("Done \xC9\xCD\xBB \xDB");
       if (c.fail) throw RuntimeError(27, "writing OUT.ZEX");

@@ -45,6 +45,15 @@ int CloseOnce(int fd) {
   return rc;
 }
 
+// fsync, made again when a signal interrupted it (a break is seen at the next call).
+int SyncOnce(int fd) {
+  int rc;
+  do {
+    rc = current_ops.sync(fd);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
 void BeforeWait(bool likely_to_wait) {
   EndOnBreak();
   if (wait_hooks.before_wait != nullptr) wait_hooks.before_wait(likely_to_wait);
@@ -142,6 +151,7 @@ int Access(const char* path, int mode) { return ::access(path, mode); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 int Unlink(const char* path) { return ::unlink(path); }
 int ChangeMode(const char* path, mode_t mode) { return ::chmod(path, mode); }
+int Sync(int fd) { return ::fsync(fd); }
 
 }  // namespace posix_calls
 
@@ -166,6 +176,19 @@ bool RemoveFile(const std::string& path) { return current_ops.unlink(path.c_str(
 
 bool SetFileMode(const std::string& path, mode_t mode) {
   return current_ops.chmod(path.c_str(), mode) == 0;
+}
+
+bool SyncDirectory(const std::string& path) {
+  int fd = current_ops.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int rc = SyncOnce(fd);
+  const int error = errno;
+  CloseOnce(fd);
+  if (rc < 0 && error != EINVAL) {
+    errno = error;
+    return false;
+  }
+  return true;
 }
 
 void SetFileWaitHooks(const FileWaitHooks& hooks) { wait_hooks = hooks; }
@@ -305,11 +328,16 @@ OutputFile::OutputFile() : buffer_(new char[kBufferSize]) {}
 // A file still open here was abandoned: the run ended (Ctrl-Break, a failed read or write)
 // before its owner closed it. Its buffered bytes are dropped, so the file keeps what the
 // writes so far put into it, as a halted DOS program leaves it.
-OutputFile::~OutputFile() {
+OutputFile::~OutputFile() { Drop(); }
+
+void OutputFile::Drop() {
   if (fd_ >= 0) CloseOnce(fd_);
+  fd_ = -1;
+  used_ = 0;
+  sync_at_close_ = false;
 }
 
-void OutputFile::Create(const std::string& name) {
+int OutputFile::OpenFresh(const char* path, int flags) {
   if (fd_ >= 0) {
     try {
       Flush();
@@ -319,13 +347,27 @@ void OutputFile::Create(const std::string& name) {
     CloseOnce(fd_);
     fd_ = -1;
   }
-  name_ = name;
   used_ = 0;
   waited_ = true;  // nothing known of this file yet
-  int fd = OpenChecked(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666,
-                       FileKind::kRegularFile);
+  sync_at_close_ = false;
+  return OpenChecked(path, flags, 0666, FileKind::kRegularFile);
+}
+
+void OutputFile::Create(const std::string& name) {
+  name_ = name;
+  int fd = OpenFresh(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
   if (fd < 0) throw RuntimeError(errno, "creating " + name);
   fd_ = fd;
+}
+
+bool OutputFile::CreateNew(const std::string& path, const std::string& shown_name) {
+  name_ = shown_name;
+  int fd = OpenFresh(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EEXIST) return false;
+  if (fd < 0) throw RuntimeError(errno, "creating " + shown_name);
+  fd_ = fd;
+  sync_at_close_ = true;
+  return true;
 }
 
 void OutputFile::WriteAll(const char* data, std::size_t count) {
@@ -374,6 +416,11 @@ void OutputFile::Close() {
   }
   int fd = fd_;
   fd_ = -1;
+  if (sync_at_close_ && SyncOnce(fd) < 0) {
+    const int error = errno;
+    CloseOnce(fd);
+    throw RuntimeError(error, "writing " + name_);
+  }
   if (CloseOnce(fd) < 0) throw RuntimeError(errno, "closing " + name_);
 }
 

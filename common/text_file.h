@@ -31,13 +31,14 @@ int Access(const char* path, int mode);
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
 int ChangeMode(const char* path, mode_t mode);
+int Sync(int fd);
 }  // namespace posix_calls
 
 // The POSIX calls through which the programs reach files: the converter's download and ZEX
 // file, the importer's ZEX file, the viewer's reads, the file picker's listing, the existence
-// tests and the batch modes' replacing of an output. (The engine has its own layer,
-// fileblock/file_layer.h.) Nothing else in the programs calls the system about a file.
-// Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
+// tests and the replacing of a ZEX file (a new temporary, synced, then renamed). (The engine has
+// its own layer, fileblock/file_layer.h.) Nothing else in the programs calls the system about a
+// file. Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
 // short. An open, read or write that fails with EINTR is made again, unless a break signal
 // (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run. Each entry
 // returns as its POSIX call does (-1 or a negative offset with errno set on failure).
@@ -64,6 +65,8 @@ struct FileOps {
   int (*rename)(const char* from, const char* to) = posix_calls::Rename;
   int (*unlink)(const char* path) = posix_calls::Unlink;
   int (*chmod)(const char* path, mode_t mode) = posix_calls::ChangeMode;
+  // fsync: the file's bytes (and, for a directory, its entries) on the disk before it returns.
+  int (*sync)(int fd) = posix_calls::Sync;
 };
 
 // The real calls.
@@ -99,6 +102,9 @@ bool CanAccess(const std::string& path, int mode);  // access(): F_OK, R_OK, W_O
 bool RenameFile(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 bool SetFileMode(const std::string& path, mode_t mode);
+// Makes the directory's entries durable (open, fsync, close): after a rename into it, the new
+// name survives a crash. A file system that cannot sync a directory (EINVAL) counts as done.
+bool SyncDirectory(const std::string& path);
 
 // True when `path` names a regular file, directly or through symbolic links. The file picker's
 // choice, the viewer and the importer's input take only these: a FIFO or a device would wait.
@@ -146,6 +152,9 @@ class InputFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
+  // The open descriptor (-1 when none is open), for a caller that waits with poll() for the
+  // bytes a read would wait for.
+  int Descriptor() const { return fd_; }
 
   const char* Data() const { return buffer_.get() + pos_; }
   std::size_t Available() const { return end_ - pos_; }
@@ -214,8 +223,18 @@ class OutputFile {
   // refused as for InputFile::Open (EISDIR, ENXIO), without waiting for a FIFO's reader and
   // without emptying anything.
   void Create(const std::string& name);
-  // Writes what is buffered, then closes. Nothing happens when none is open.
+  // Creates `path` as a new file (mode 0666 less the umask) that nothing else names: an
+  // existing file there, a symbolic link too (even a dangling one), is never opened, followed
+  // or changed (O_CREAT | O_EXCL | O_NOFOLLOW); then false is returned (EEXIST). Its Close
+  // makes the bytes durable (fsync) before it closes. Failures name the file `shown_name` in
+  // their places ("creating OUT.ZEX", "writing OUT.ZEX"): the file stands in for that one.
+  bool CreateNew(const std::string& path, const std::string& shown_name);
+  // Writes what is buffered, syncs a file made by CreateNew, then closes. A failure of the
+  // sync throws "writing NAME". Nothing happens when none is open.
   void Close();
+  // Closes a file being given up, without writing what is buffered or syncing it; a failure
+  // of close() is ignored. Nothing happens when none is open.
+  void Drop();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
@@ -239,11 +258,15 @@ class OutputFile {
   void WriteSlow(std::string_view bytes);
   void WriteAll(const char* data, std::size_t count);
 
+  // Opens with `flags`, after giving up a file still open. Returns the descriptor or -1.
+  int OpenFresh(const char* path, int flags);
+
   int fd_ = -1;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  bool waited_ = true;  // the last write waited (see FileWaitHooks)
+  bool waited_ = true;          // the last write waited (see FileWaitHooks)
+  bool sync_at_close_ = false;  // made by CreateNew
 };
 
 }  // namespace zelk

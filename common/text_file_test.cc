@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,22 +15,14 @@
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
 
 namespace zelk {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 // Fault injection state for the replaced calls below.
 int fail_errno = 0;           // errno of the injected failure
@@ -111,7 +104,7 @@ TEST_F(TextFileTest, WritesAndReadsBytesUnchanged) {
   out.Write(bytes.substr(10, 100000));  // larger than the buffer's room
   out.WriteLine(bytes.substr(100010));
   out.Close();
-  EXPECT_EQ(Slurp(Path("all.bin")), bytes + "\r\n");
+  EXPECT_EQ(ReadFileBytes(Path("all.bin")), bytes + "\r\n");
 
   InputFile in;
   in.Open(Path("all.bin"));
@@ -123,12 +116,12 @@ TEST_F(TextFileTest, WritesAndReadsBytesUnchanged) {
 }
 
 TEST_F(TextFileTest, CreateEmptiesAnExistingFile) {
-  Spit(Path("old.zex"), "a long old content");
+  WriteFileBytes(Path("old.zex"), "a long old content");
   OutputFile out;
   out.Create(Path("old.zex"));
   out.WriteLine("**");
   out.Close();
-  EXPECT_EQ(Slurp(Path("old.zex")), "**\r\n");
+  EXPECT_EQ(ReadFileBytes(Path("old.zex")), "**\r\n");
 }
 
 TEST_F(TextFileTest, OpeningAMissingFileThrowsWithItsErrno) {
@@ -156,7 +149,7 @@ TEST_F(TextFileTest, CreatingInAMissingFolderThrows) {
 }
 
 TEST_F(TextFileTest, ReadFailureThrowsAndTryFillReportsIt) {
-  Spit(Path("notes.txt"), std::string(100, 'x'));
+  WriteFileBytes(Path("notes.txt"), std::string(100, 'x'));
   ScopedFileOps faulty(Faulty());
   fail_errno = EIO;
   calls_before_fail = 2;
@@ -201,7 +194,7 @@ TEST_F(TextFileTest, ShortWritesAreContinued) {
   out.Write(text);
   out.WriteLine("end");
   out.Close();
-  EXPECT_EQ(Slurp(Path("OUT.ZEX")), text + "end\r\n");
+  EXPECT_EQ(ReadFileBytes(Path("OUT.ZEX")), text + "end\r\n");
 }
 
 TEST_F(TextFileTest, WriteFailuresThrowWithThePlace) {
@@ -317,7 +310,7 @@ int CountingClose(int fd) {
 }
 
 TEST_F(TextFileTest, InjectedFileTypesAreRefusedAndClosed) {
-  Spit(Path("a.txt"), "x\r\n");
+  WriteFileBytes(Path("a.txt"), "x\r\n");
   struct Case {
     mode_t mode;
     int error;  // 0: accepted
@@ -359,7 +352,7 @@ TEST_F(TextFileTest, AnyFileKindReadsAFifo) {
 }
 
 TEST_F(TextFileTest, RegularFilesAndLinksToThem) {
-  Spit(Path("a.txt"), "x");
+  WriteFileBytes(Path("a.txt"), "x");
   ASSERT_EQ(symlink(Path("a.txt").c_str(), Path("link.txt").c_str()), 0);
   ASSERT_EQ(symlink(Path("none").c_str(), Path("dangling.txt").c_str()), 0);
   ASSERT_EQ(mkfifo(Path("fifo.txt").c_str(), 0600), 0);
@@ -399,7 +392,7 @@ ssize_t InterruptedWrite(int, const void*, std::size_t) {
 }
 
 TEST_F(TextFileTest, BreakEndsAnInterruptedCall) {
-  Spit(Path("in.txt"), "abc");
+  WriteFileBytes(Path("in.txt"), "abc");
   enum class Call { kOpen, kCreate, kRead, kWrite };
   for (Call call : {Call::kOpen, Call::kCreate, Call::kRead, Call::kWrite}) {
     for (bool handler : {false, true}) {
@@ -464,7 +457,7 @@ TEST_F(TextFileTest, WaitHookRunsBeforeEveryReadAndWrite) {
   EXPECT_EQ(g_waits, 2 + 1 + 4);       // the open; 7 + 7 + 6 bytes, then the end
   EXPECT_EQ(g_likely_waits, g_waits);  // every read handed over less than asked
   // A fast file: after the open and the first read, full reads are not taken for waits.
-  Spit(Path("big.txt"), std::string(3 * InputFile::kBufferSize, 'b'));
+  WriteFileBytes(Path("big.txt"), std::string(3 * InputFile::kBufferSize, 'b'));
   {
     ScopedFileOps posix(PosixFileOps());
     g_waits = g_likely_waits = 0;
@@ -495,7 +488,7 @@ TEST_F(TextFileTest, ScopedOpsAreRestored) {
 
 // The calls on names, as the POSIX table makes them.
 TEST_F(TextFileTest, NameCallsOfThePosixTable) {
-  Spit(Path("a.txt"), "12345");
+  WriteFileBytes(Path("a.txt"), "12345");
   ASSERT_EQ(::symlink(Path("a.txt").c_str(), Path("link.txt").c_str()), 0);
   ASSERT_EQ(::symlink(Path("none").c_str(), Path("gone.txt").c_str()), 0);
   ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
@@ -526,7 +519,7 @@ TEST_F(TextFileTest, NameCallsOfThePosixTable) {
   ASSERT_TRUE(GetFileStatus(Path("a.txt"), &status));
   EXPECT_EQ(status.mode & 07777, 0640u);
   EXPECT_TRUE(RenameFile(Path("a.txt"), Path("b.txt")));
-  EXPECT_EQ(Slurp(Path("b.txt")), "12345");
+  EXPECT_EQ(ReadFileBytes(Path("b.txt")), "12345");
   EXPECT_FALSE(RenameFile(Path("a.txt"), Path("c.txt")));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_TRUE(RemoveFile(Path("b.txt")));
@@ -544,7 +537,7 @@ int CountedFailure() {
 }
 
 TEST_F(TextFileTest, NameCallsGoThroughTheTableInUse) {
-  Spit(Path("a.txt"), "x");
+  WriteFileBytes(Path("a.txt"), "x");
   FileOps ops = PosixFileOps();
   ops.status = [](const char*, FileStatus*) { return CountedFailure(); };
   ops.link_status = [](const char*, FileStatus*) { return CountedFailure(); };
@@ -569,14 +562,14 @@ TEST_F(TextFileTest, NameCallsGoThroughTheTableInUse) {
     EXPECT_EQ(errno, EROFS);
   }
   EXPECT_EQ(g_calls, 8);
-  EXPECT_EQ(Slurp(Path("a.txt")), "x");  // nothing reached the file
+  EXPECT_EQ(ReadFileBytes(Path("a.txt")), "x");  // nothing reached the file
   EXPECT_TRUE(IsRegularFile(Path("a.txt")));
 }
 
 // The position is asked and set through the table's seek: when it fails, the offset cannot
 // be told and a seek outside the window fails, while the bytes still read.
 TEST_F(TextFileTest, PositionThroughTheTablesSeek) {
-  Spit(Path("in.txt"), "abcdef");
+  WriteFileBytes(Path("in.txt"), "abcdef");
   FileOps ops = PosixFileOps();
   ops.seek = [](int, off_t, int) -> off_t {
     errno = ESPIPE;
@@ -590,6 +583,111 @@ TEST_F(TextFileTest, PositionThroughTheTablesSeek) {
   ASSERT_TRUE(in.Fill());
   EXPECT_EQ(std::string(in.Data(), in.Available()), "abcdef");
   in.Close();
+}
+
+}  // namespace
+}  // namespace zelk
+
+namespace zelk {
+namespace {
+
+// The descriptors the table's fsync was given, in order.
+std::vector<int> g_synced;
+int g_sync_error = 0;  // when not 0, fsync fails with it
+int RecordedSync(int fd) {
+  g_synced.push_back(fd);
+  if (g_sync_error != 0) {
+    errno = g_sync_error;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+TEST_F(TextFileTest, CreateNewNeverOpensANameInUse) {
+  WriteFileBytes(Path("victim"), "not to be touched");
+  WriteFileBytes(Path("taken"), "someone's file");
+  ASSERT_EQ(::symlink(Path("victim").c_str(), Path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(Path("nowhere").c_str(), Path("dangling").c_str()), 0);
+  for (const char* name : {"taken", "link", "dangling"}) {
+    OutputFile out;
+    EXPECT_FALSE(out.CreateNew(Path(name), "OUT.ZEX")) << name;
+    EXPECT_FALSE(out.IsOpen()) << name;
+  }
+  EXPECT_EQ(ReadFileBytes(Path("victim")), "not to be touched");
+  EXPECT_EQ(ReadFileBytes(Path("taken")), "someone's file");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));  // the dangling link made nothing
+  // Other failures throw, naming the file the new one stands in for.
+  OutputFile out;
+  try {
+    out.CreateNew(Path("no/dir"), "OUT.ZEX");
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, ENOENT);
+    EXPECT_EQ(e.place, "creating OUT.ZEX");
+  }
+}
+
+TEST_F(TextFileTest, ANewFileIsSyncedAtItsCloseAndAPlainOneIsNot) {
+  FileOps ops = PosixFileOps();
+  ops.sync = RecordedSync;
+  ScopedFileOps recorded(ops);
+  g_synced.clear();
+  g_sync_error = 0;
+  OutputFile plain;
+  plain.Create(Path("plain.zex"));
+  plain.WriteLine("**");
+  plain.Close();
+  EXPECT_TRUE(g_synced.empty());
+
+  OutputFile made;
+  ASSERT_TRUE(made.CreateNew(Path("new.tmp"), "OUT.ZEX"));
+  made.WriteLine("**");
+  made.Close();
+  EXPECT_EQ(g_synced.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(Path("new.tmp")), "**\r\n");
+
+  // A sync that fails is a write failure of the file it stands in for.
+  g_sync_error = EIO;
+  OutputFile failing;
+  ASSERT_TRUE(failing.CreateNew(Path("failing.tmp"), "OUT.ZEX"));
+  failing.WriteLine("**");
+  try {
+    failing.Close();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, EIO);
+    EXPECT_EQ(e.place, "writing OUT.ZEX");
+  }
+  EXPECT_FALSE(failing.IsOpen());
+  // A file given up is neither written nor synced.
+  g_sync_error = 0;
+  g_synced.clear();
+  OutputFile dropped;
+  ASSERT_TRUE(dropped.CreateNew(Path("dropped.tmp"), "OUT.ZEX"));
+  dropped.WriteLine("buffered");
+  dropped.Drop();
+  EXPECT_FALSE(dropped.IsOpen());
+  EXPECT_TRUE(g_synced.empty());
+  EXPECT_EQ(ReadFileBytes(Path("dropped.tmp")), "");
+}
+
+TEST_F(TextFileTest, SyncDirectoryOpensSyncsAndClosesTheFolder) {
+  FileOps ops = PosixFileOps();
+  ops.sync = RecordedSync;
+  ScopedFileOps recorded(ops);
+  g_synced.clear();
+  g_sync_error = 0;
+  EXPECT_TRUE(SyncDirectory(dir_));
+  EXPECT_EQ(g_synced.size(), 1u);
+  EXPECT_LT(::fcntl(g_synced[0], F_GETFD), 0);  // closed again
+  EXPECT_FALSE(SyncDirectory(Path("missing")));
+  EXPECT_EQ(errno, ENOENT);
+  g_sync_error = EIO;
+  EXPECT_FALSE(SyncDirectory(dir_));
+  EXPECT_EQ(errno, EIO);
+  g_sync_error = EINVAL;  // a file system that cannot sync a folder
+  EXPECT_TRUE(SyncDirectory(dir_));
+  g_sync_error = 0;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #ifndef ZELK_CONVERTER_BATCH_CONVERSION_H_
 #define ZELK_CONVERTER_BATCH_CONVERSION_H_
 
-// The conversion run from the command line: the same conversion code as the screens
-// (OpenConversionFiles, StartConversion, RunConversion), with the choices the screens ask for
-// given as arguments, and the ZEX file written under a temporary name that replaces the
-// output only when the conversion is complete.
+// The conversion run from the command line: the same conversion code as the screens, with the
+// choices the screens ask for given as arguments, and the ZEX file replaced as the screens
+// replace it (converter/conversion_output.h): written under a temporary name that takes the
+// output's name only when the conversion is complete.
 
 #include <string>
 #include <string_view>
@@ -37,17 +37,13 @@ struct BatchConversion {
 // The file the download is read from: "-" stands for standard input.
 std::string DownloadPath(const std::string& download);
 
-// The temporary name the ZEX file is written under: a name in the output's directory that no
-// file has. An existing output that may not be written throws RuntimeError ("creating
-// NAME"), as the screens' create would.
-std::string MakeTemporaryOutput(const std::string& output);
-
-// Converts the download into the ZEX file. The ZEX text goes to a temporary file in the
-// output's directory, which is renamed over the output when the conversion is complete; on
-// every other way out (a RuntimeError, or whatever `progress` throws to end the run) the
-// temporary file is removed and an existing output file is left as it was. Failures throw
-// RuntimeError with the places the conversion gives, the output's name standing for the
-// temporary one ("writing OUT.ZEX"). `state` is the caller's, for this run.
+// Converts the download into the ZEX file, replacing it as the screens do
+// (converter/conversion_output.h): the ZEX text goes to a temporary file in the output's
+// directory, which is renamed over the output when the conversion is complete; on every other
+// way out (a RuntimeError, or whatever `progress` throws to end the run) the temporary file is
+// removed and an existing output file is left as it was. Failures throw RuntimeError with the
+// places the conversion gives, the output's name standing for the temporary one ("writing
+// OUT.ZEX"). `state` is the caller's, for this run.
 ConversionResult RunBatchConversion(ConversionState& state, const BatchConversion& job,
                                     ProgressSink& progress);
 

@@ -212,6 +212,14 @@ TEST_F(BatchConversionTest, FailuresReplacingTheZexLeaveTheOldOne) {
          };
        },
        "creating " + output, ""},
+      {"new ZEX not synced", EIO,
+       [](FileOps& ops) {
+         ops.sync = [](int) {
+           errno = g_replace_error;
+           return -1;
+         };
+       },
+       "writing " + output, ""},
       {"mode not copied", EPERM,
        [](FileOps& ops) {
          ops.chmod = [](const char*, mode_t) {

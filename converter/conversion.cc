@@ -5,10 +5,14 @@
 
 namespace zelk::converter {
 
-void OpenConversionFiles(ConversionState& state, const std::string& input_name,
-                         const std::string& output_name, FileKind input_kind) {
+void OpenDownload(ConversionState& state, const std::string& input_name, FileKind input_kind) {
   state.input.Open(input_name, input_kind);
   state.reader.Restart();
+}
+
+void OpenConversionFiles(ConversionState& state, const std::string& input_name,
+                         const std::string& output_name, FileKind input_kind) {
+  OpenDownload(state, input_name, input_kind);
   state.output.Create(output_name);
 }
 

@@ -33,7 +33,14 @@ struct ConversionResult {
 
 struct ConversionState;  // converter/conversion_state.h: the files, the pending record, the counts
 
-// Opens the download for reading, then creates (empties) the ZEX file. A failure throws
+// Opens the download for reading (and starts its line reader). A failure throws RuntimeError
+// ("opening NAME").
+void OpenDownload(ConversionState& state, const std::string& input_name,
+                  FileKind input_kind = FileKind::kRegularFile);
+
+// Opens the download for reading, then creates (empties) the ZEX file and writes into it
+// directly (tests, benchmarks; the programs replace a ZEX file through a temporary instead,
+// converter/conversion_output.h). A failure throws
 // RuntimeError ("opening NAME", "creating NAME"). The screens open regular files only; the
 // command line may read a pipe (`input_kind` kAnyFile).
 void OpenConversionFiles(ConversionState& state, const std::string& input_name,

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "common/program_exit.h"
@@ -161,16 +160,14 @@ ssize_t FailingRead(int, void*, std::size_t) {
 }
 
 TEST_F(ConversionFilesTest, ConvertsRealFiles) {
-  std::ofstream(Path("in.txt"), std::ios::binary) << "AU  - Smith J\r\nTI  - A title\r\n";
+  temp_.Write("in.txt", "AU  - Smith J\r\nTI  - A title\r\n");
   OpenConversionFiles(state_, Path("in.txt"), Path("OUT.ZEX"));
   StartConversion(state_, "Sub");
   NoProgress progress;
   ConversionResult result = RunConversion(state_, "MEDLINE", progress);
   EXPECT_EQ(result.line_count, 2);
   EXPECT_EQ(result.records_written, 1u);
-  std::ifstream in(Path("OUT.ZEX"), std::ios::binary);
-  std::string zex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(zex, "**\r\nA1: Smith J\r\nT1: A title\r\nSU: Sub\r\n**\r\n");
+  EXPECT_EQ(temp_.Read("OUT.ZEX"), "**\r\nA1: Smith J\r\nT1: A title\r\nSU: Sub\r\n**\r\n");
 }
 
 TEST_F(ConversionFilesTest, AMissingDownloadIsARuntimeError) {
@@ -185,7 +182,7 @@ TEST_F(ConversionFilesTest, AMissingDownloadIsARuntimeError) {
 }
 
 TEST_F(ConversionFilesTest, ReadAndWriteFailuresAreRuntimeErrors) {
-  std::ofstream(Path("in.txt"), std::ios::binary) << "AU  - Smith J\r\n";
+  temp_.Write("in.txt", "AU  - Smith J\r\n");
   struct Case {
     bool fail_read;
     int error;
@@ -222,7 +219,7 @@ class CountingProgress : public ProgressSink {
 };
 
 TEST_F(ConversionFilesTest, EveryLineCountIsShown) {
-  std::ofstream(Path("in.txt"), std::ios::binary) << "a\r\nb\r\nc";
+  temp_.Write("in.txt", "a\r\nb\r\nc");
   OpenConversionFiles(state_, Path("in.txt"), Path("OUT.ZEX"));
   StartConversion(state_, "");
   CountingProgress progress;

@@ -8,6 +8,7 @@
 #include "common/line_reader.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "converter/conversion_output.h"
 #include "converter/pending_record.h"
 
 namespace zelk::converter {
@@ -27,6 +28,9 @@ struct ConversionState {
   InputFile input;
   LineReader reader{input};
   OutputFile output;
+  // The temporary that output is while it replaces a ZEX file (OpenReplacingConversion); a
+  // temporary still pending when the state goes is removed.
+  ZexReplacement replacement;
   ShortString<30> subject_text;    // the SU text of every record; empty: no SU line
   std::uint32_t record_count = 0;  // records written
   std::int32_t line_count = 0;     // lines the loop read

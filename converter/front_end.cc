@@ -7,6 +7,7 @@
 #include "common/program_exit.h"
 #include "common/utf8_to_cp437.h"
 #include "common/window_kit.h"
+#include "converter/conversion_output.h"
 #include "converter/file_viewer.h"
 #include "converter/final_report.h"
 #include "converter/force_extension.h"
@@ -99,7 +100,8 @@ void ChooseFiles(ZelkconvState& run) {
   AskOutputName(state);
   AskSubject(state);
 
-  OpenConversionFiles(run.conversion, chosen, state.OutputFileName.str());
+  // The ZEX text goes to a temporary that replaces the ZEX file only when complete.
+  OpenReplacingConversion(run.conversion, chosen, state.OutputFileName.str());
   CloseFrontEndWindow(state);  // the prompts
 }
 
@@ -166,8 +168,8 @@ void RunZelkconv(ZelkconvState& run) {
 
   StartConversion(run.conversion, state.SubjectText);
   StatusWindow status(state);
-  const ConversionResult result = RunConversion(run.conversion, state.InputType, status);
-  ShowFinalReport(state, result);
+  const ConversionResult result = RunReplacingConversion(run.conversion, state.InputType, status);
+  ShowFinalReport(state, result);  // the ZEX file is in place
 }
 
 }  // namespace zelk::converter

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "common/window_kit.h"
@@ -210,7 +210,7 @@ TEST_F(FrontEndTest, LongDownloadPathRunsOnPastThePromptsWindow) {
   std::string deep = temp_.Full(std::string(40, 'd'));
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  testing::WriteFileBytes(deep + "/pubmed.txt", kDownload);
   term().PushKeys({'m', keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_TRUE(out.script_ran_out);
@@ -228,7 +228,7 @@ TEST_F(FrontEndTest, FileToBeProcessedLineIsCutAt255) {
   while (deep.size() < 300) deep += "/" + std::string(50, 'd');
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
-  { std::ofstream(deep + "/pubmed.txt") << kDownload; }
+  testing::WriteFileBytes(deep + "/pubmed.txt", kDownload);
   term().PushKeys({'m', keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_TRUE(out.script_ran_out);
@@ -257,9 +257,9 @@ TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
   const std::string chosen = deep + "/pubmed_download.txt";
   ASSERT_GT(chosen.size(), 255u);
   ASSERT_EQ(chosen.substr(0, 255), deep + "/pubmed_d");
-  { std::ofstream(chosen, std::ios::binary) << kDownload; }
+  testing::WriteFileBytes(chosen, kDownload);
   const std::string decoy = "PMID- 9\r\nTI  - Not the chosen file.\r\nSO  - X.\r\n\r\n";
-  { std::ofstream(deep + "/pubmed_d", std::ios::binary) << decoy; }
+  testing::WriteFileBytes(deep + "/pubmed_d", decoy);
 
   {
     // The viewer shows the chosen file (listed second, after pubmed_d).
@@ -274,9 +274,7 @@ TEST_F(FrontEndTest, AChosenFileWithAPathLongerThan255IsTheOneUsed) {
   scope.term().PushKeys({keys::kEnter, keys::kEnter});
   Outcome out = RunToTheEnd();
   ASSERT_EQ(out.code, 0) << out.place;
-  std::ifstream zex(deep + "/out.ZEX", std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(zex)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, ConvertBytes(kDownload, "MEDLINE", ""));
+  EXPECT_EQ(testing::ReadFileBytes(deep + "/out.ZEX"), ConvertBytes(kDownload, "MEDLINE", ""));
   // The screens and the report keep the name's first 255 characters.
   EXPECT_EQ(LastRun().screens.InputFileName.str(), chosen.substr(0, 255));
   std::filesystem::current_path(temp_.path());
@@ -428,6 +426,79 @@ TEST_F(FrontEndTest, ReadFailureMidwayLeavesTheExactCountOnTheScreen) {
   EXPECT_EQ(Row(19).substr(4, 18 + std::to_string(counted).size() + 1),
             "Processing line:  " + std::to_string(counted) + " ");
   EXPECT_EQ(win_count(), 2);  // status and output notice stay
+}
+
+// The ways a conversion on the screens ends before it is complete, over a good ZEX file of the
+// chosen name: the ZEX file stays as it was, no temporary is left in its folder, and the final
+// report is not shown. The faults come through the file calls.
+int g_fault_reads = 0;
+ssize_t BreakAtSecondRead(int fd, void* buffer, std::size_t count) {
+  if (++g_fault_reads == 2) RequestBreak();  // Ctrl-C, or SIGINT, SIGTERM, SIGHUP
+  return ::read(fd, buffer, count);
+}
+ssize_t WriteToAFullDisk(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+int SyncFailing(int) {
+  errno = EIO;
+  return -1;
+}
+int RenameRefused(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+struct EarlyEnd {
+  const char* what;
+  void (*inject)(FileOps& ops);
+  int code;
+  bool runtime_error;
+  const char* place_start;
+};
+
+TEST_F(FrontEndTest, AConversionEndedEarlyLeavesTheOldZexAndNoTemporary) {
+  std::string big;
+  for (int i = 0; i < 6000; ++i) big += "TI  - line " + std::to_string(i) + "\r\n";  // > 64 KB
+  temp_.Write("big.txt", big);
+  const std::string old_zex = "**\r\nA1: Kept, A.\r\nT1: The good ZEX\r\n**\r\n";
+  const EarlyEnd kEnds[] = {
+      {"Ctrl-C", [](FileOps& ops) { ops.read = BreakAtSecondRead; }, 255, false, ""},
+      {"read error", [](FileOps& ops) { ops.read = FailingSecondRead; }, EIO, true, "reading "},
+      {"disk full", [](FileOps& ops) { ops.write = WriteToAFullDisk; }, ENOSPC, true,
+       "writing out.ZEX"},
+      {"sync failed", [](FileOps& ops) { ops.sync = SyncFailing; }, EIO, true, "writing out.ZEX"},
+      {"rename refused", [](FileOps& ops) { ops.rename = RenameRefused; }, EXDEV, true,
+       "renaming .zelkconv-"},
+  };
+  for (const EarlyEnd& end : kEnds) {
+    SCOPED_TRACE(end.what);
+    temp_.Write("out.ZEX", old_zex);
+    ConsoleTestScope scope;
+    scope.term().PushKeys({'m', keys::kEnter});
+    scope.term().PushText("out");
+    scope.term().PushKeys({keys::kEnter, keys::kEnter});
+    FileOps ops = PosixFileOps();
+    end.inject(ops);
+    g_fault_reads = 0;
+    g_reads = 0;
+    Outcome out;
+    {
+      ScopedFileOps failing(ops);
+      out = RunToTheEnd();
+    }
+    EXPECT_EQ(out.code, end.code);
+    EXPECT_EQ(out.runtime_error, end.runtime_error);
+    EXPECT_TRUE(out.place.starts_with(end.place_start)) << out.place;
+    EXPECT_GT(LastRun().conversion.line_count, 0);  // it was converting
+    EXPECT_EQ(temp_.Read("out.ZEX"), old_zex);
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".zelkconv-")) << entry.path();
+    }
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(scope.Row(row).find("Final Report"), std::string::npos) << row;
+    EXPECT_FALSE(BreakRequested());
+  }
 }
 
 TEST_F(FrontEndTest, ZexThatCannotBeCreatedIsARuntimeError) {

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "common/testing/file_contents.h"
 #include "converter/conversion.h"
 #include "converter/testing/convert_for_test.h"
 
@@ -17,12 +16,7 @@ namespace {
 using testing::Lines;
 using testing::SplitZex;
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using zelk::testing::ReadFileBytes;
 
 // Every LF gets a CR before it (the bytes of a DOS download).
 std::string CrLf(const std::string& text) {
@@ -40,8 +34,10 @@ TEST(LinuxDownloadsTest, LineEndTableReadByTheConverter) {
   // ... converts as the same title in the PC set does.
   const Lines e150_zex =
       SplitZex(ConvertBytes("TI  - " + std::string(150, '\x82') + "\r\n", "MEDLINE", ""));
-  ASSERT_EQ(e150_zex.size(), 3u);
-  ASSERT_EQ(e150_zex[1], "T1: " + std::string(70, '\x82'));
+  // The title has no blank: T1 and T2 are cut hard, and T3 takes the last ten.
+  ASSERT_EQ(e150_zex,
+            (Lines{"**", "T1: " + std::string(70, '\x82'), "T2: " + std::string(70, '\x82'),
+                   "T3: " + std::string(10, '\x82'), "**"}));
   struct Case {
     const char* what;
     std::string download;
@@ -101,11 +97,11 @@ TEST(LinuxDownloadsTest, CountsReplacedCharactersOfEveryLine) {
 TEST(LinuxDownloadsTest, PubMedStyleDownloadWithUtf8Authors) {
   const std::filesystem::path dir =
       std::filesystem::path(ZELK_SOURCE_DIR) / "converter" / "testdata" / "fixtures";
-  const std::string download = Slurp(dir / "pubmed_utf8_lf.nbib");
+  const std::string download = ReadFileBytes(dir / "pubmed_utf8_lf.nbib");
   ASSERT_FALSE(download.empty());
   ConversionResult result{};
   const std::string zex = ConvertBytes(download, "MEDLINE", "", &result);
-  EXPECT_EQ(zex, Slurp(dir / "pubmed_utf8_lf.nbib.zex"));
+  EXPECT_EQ(zex, ReadFileBytes(dir / "pubmed_utf8_lf.nbib.zex"));
   EXPECT_EQ(result.records_written, 2u);
   EXPECT_EQ(result.line_count, 20);
   // ' - (line 1 of the title); n L on each of two lines; O; e; - in SO; 1 fi -- in the second

@@ -31,6 +31,7 @@ Str255 AfterCarry(const PendingRecord& record, std::string_view text) {
 // one pass over the line's hyphens finds them all.
 struct TagsFound {
   bool au = false, ti = false, mh = false, so = false;
+  bool Any() const { return au || ti || mh || so; }
 };
 
 // Bit i set when data[at + i] is a hyphen with two blanks before it (i from 0 to 15).
@@ -90,19 +91,41 @@ TagsFound FindTags(std::string_view line) {
   return found;
 }
 
-}  // namespace
+// The rest of an open title (CarryText) placed as if the title ended now: into T2 when it
+// is not taken, then what is left into T3 when that is not taken; what is left then is
+// dropped. CarryText keeps the rest for a continuation line, which replaces the placing.
+void PlaceTitleRest(PendingRecord& record) {
+  Str255 rest = record.CarryText;
+  if (!rest.empty() && !record.TitleLine2Taken) {
+    WrapText(rest, 70, record.T2, rest);
+    record.TitleRestInT2 = true;
+  }
+  if (!rest.empty() && !record.TitleLine3Taken) {
+    WrapText(rest, 70, record.T3, rest);
+    record.TitleRestInT3 = true;
+  }
+}
 
-void ReadMedlineLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+// A continuation line takes the place of the placed rest. A line not taken before holds
+// nothing but the placing, so it is emptied.
+void TakeBackTitleRest(PendingRecord& record) {
+  if (record.TitleRestInT2) record.T2.clear();
+  if (record.TitleRestInT3) record.T3.clear();
+  record.TitleRestInT2 = record.TitleRestInT3 = false;
+}
+
+// The title has ended: the lines filled by its placed rest count as taken.
+void EndTitle(PendingRecord& record) {
+  record.TitleLine2Taken |= record.TitleRestInT2;
+  record.TitleLine3Taken |= record.TitleRestInT3;
+  record.TitleRestInT2 = record.TitleRestInT3 = false;
+}
+
+// The rules of one line, the title already ended or continued as the line decides. Kept
+// in the body of ReadMedlineLine: a call for every tagged line costs more than most rules.
+[[gnu::always_inline]] inline void ApplyRules(PendingRecord& record, std::string_view line,
+                                              TagsFound tags, bool continues_title) {
   const std::size_t received_length = line.size();
-  // A title continuation follows the title line (or the first continuation) directly;
-  // a continuation of any other field must not be taken for title text.
-  const bool after_title = record.PreviousLineWasTitle;
-  const bool after_title2 = record.PreviousLineWasTitle2;
-  record.PreviousLineWasTitle = false;
-  record.PreviousLineWasTitle2 = false;
-
-  TagsFound tags = FindTags(line);
   if (tags.au) {
     AddAuthorText(record, From(line, 7), "; ", received_length, false);
     return;
@@ -114,20 +137,18 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     record.TitleSeen = true;
     record.PreviousLineWasTitle = true;
   }
-  if (BeginsWithTwoBlanks(line)) {
-    if (record.TitleSeen && !record.TitleLine2Taken && after_title) {
+  if (continues_title) {
+    if (!record.TitleLine2Taken) {
       Str255 text = AfterCarry(record, From(line, 7));
       record.TitleLine2Taken = true;
       WrapText(text, 70, record.T2, record.CarryText);
       record.PreviousLineWasTitle2 = true;
-      return;
-    }
-    if (record.TitleLine2Taken && !record.TitleLine3Taken && after_title2) {
+    } else {
       record.T3 = AfterCarry(record, From(line, 7));
       record.TitleLine3Taken = true;
       record.CarryText.clear();
-      return;
     }
+    return;
   }
   if (tags.mh) {
     long room_test = static_cast<long>(received_length) - 7 + static_cast<long>(record.DE.size());
@@ -143,6 +164,40 @@ void ReadMedlineLine(ConversionState& state, std::string_view line) {
     return;
   }
   if (tags.so) SetSource(record, From(line, 7));
+}
+
+}  // namespace
+
+void ReadMedlineLine(ConversionState& state, std::string_view line) {
+  PendingRecord& record = state.record;
+  // A title continuation follows the title line (or the first continuation) directly;
+  // a continuation of any other field must not be taken for title text.
+  const bool after_title = record.PreviousLineWasTitle;
+  const bool after_title2 = record.PreviousLineWasTitle2;
+  record.PreviousLineWasTitle = false;
+  record.PreviousLineWasTitle2 = false;
+
+  const TagsFound tags = FindTags(line);
+  const bool title_open = after_title || after_title2;
+  // Most lines (the continuations of abstracts and addresses, the tags not read) meet no
+  // rule at all.
+  if (!title_open && !tags.Any()) return;
+  // Whether a continuation rule takes the line is known before any rule runs. An author
+  // line or a title line is never a continuation, whatever blanks it begins with.
+  bool continues_title = false;
+  if (title_open && !tags.au && !tags.ti && BeginsWithTwoBlanks(line)) {
+    continues_title = after_title ? record.TitleSeen && !record.TitleLine2Taken
+                                  : record.TitleLine2Taken && !record.TitleLine3Taken;
+  }
+  if (continues_title) {
+    TakeBackTitleRest(record);
+  } else if (title_open) {
+    EndTitle(record);
+  }
+  ApplyRules(record, line, tags, continues_title);
+  // A title that a next line may still continue has its rest placed already, so that it
+  // is not lost when the record ends here.
+  if (record.PreviousLineWasTitle || record.PreviousLineWasTitle2) PlaceTitleRest(record);
 }
 
 }  // namespace zelk::converter

@@ -18,6 +18,11 @@ namespace zelk::converter {
 //   "MH  -" occurs       DE += blank + heading with blanks as "-", while it stays short
 //   "SO  -" occurs       PB/P2: SetSource(column 7 on); CarryText keeps the rest
 // A continuation line of any other field passes the later tests and is normally ignored.
+// The title ends at the first line after the title line (or after its first continuation)
+// that no continuation rule takes (an author line, a new title line, any other line), and
+// at the end of the record. Its rest is then not lost: it goes into T2 (wrapped at 70) when
+// T2 is not taken, and what is left into T3 when T3 is not taken; the lines so filled count
+// as taken. That is decided before the line's own rules run.
 void ReadMedlineLine(ConversionState& state, std::string_view line);
 
 }  // namespace zelk::converter

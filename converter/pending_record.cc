@@ -23,16 +23,58 @@ void ResetRecord(PendingRecord& record) {
   record.TitleLine3Taken = false;
   record.PreviousLineWasTitle = false;
   record.PreviousLineWasTitle2 = false;
+  record.TitleRestInT2 = false;
+  record.TitleRestInT3 = false;
+  record.AuthorsInA2 = false;
+  record.AuthorsClosed = false;
+  record.A2JoinCount = 0;
 }
+
+namespace {
+
+// Adds one author to A2, or closes the authors with the mark when it does not fit whole.
+void AddToA2(PendingRecord& record, std::string_view piece, std::string_view separator) {
+  ShortString<70>& a2 = record.A2;
+  constexpr std::size_t kWidth = decltype(record.A2)::kCapacity;
+  if (a2.empty()) {
+    a2 = piece;  // an author longer than A2 is cut
+    return;
+  }
+  if (a2.size() + separator.size() + piece.size() <= kWidth) {
+    if (separator.empty() && piece.empty()) return;  // adds nothing
+    record.A2JoinStarts[record.A2JoinCount++] = static_cast<std::uint8_t>(a2.size());
+    a2 += separator;
+    a2 += piece;
+    return;
+  }
+  record.AuthorsClosed = true;
+  // Take off the last authors, whole, until the mark fits; the first one always stays.
+  const std::size_t mark = separator.size() + kAuthorsLeftOutMark.size();
+  std::size_t end = a2.size();
+  std::size_t joins = record.A2JoinCount;
+  while (end + mark > kWidth && joins > 0) end = record.A2JoinStarts[--joins];
+  if (end + mark > kWidth) return;
+  a2.truncate(end);
+  a2 += separator;
+  a2 += kAuthorsLeftOutMark;
+  record.A2JoinCount = static_cast<std::uint8_t>(joins);
+}
+
+}  // namespace
 
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
-  ShortString<70>& target = record.A1.size() + line_length <= 70 ? record.A1 : record.A2;
-  if (target.empty()) {
-    target = piece;
+  if (record.AuthorsClosed) return;
+  if (!record.AuthorsInA2 && record.A1.size() + line_length <= 70) {
+    if (record.A1.empty()) {
+      record.A1 = piece;
+    } else {
+      record.A1 += separator;
+      record.A1 += piece;
+    }
   } else {
-    target += separator;
-    target += piece;
+    record.AuthorsInA2 = true;
+    AddToA2(record, piece, separator);
   }
   if (hyphens_to_blanks) {
     for (ShortString<70>* author : {&record.A1, &record.A2}) {

@@ -33,12 +33,17 @@ TEST(AddAuthorTextTest, TargetJoinAndHyphens) {
       {" Jones-Li, K.", " ", 16, true, " Smith, J.  Jones Li, K.", ""},
       // 24 + 47 > 70: to A2, however short A2's own text is.
       {std::string(44, 'a'), " ", 47, true, " Smith, J.  Jones Li, K.", std::string(44, 'a')},
-      {std::string(40, 'b'), "; ", 50, false, " Smith, J.  Jones Li, K.",
-       std::string(44, 'a') + "; " + std::string(24, 'b')},  // cut at 70
-      {"Doe-X", "; ", 8, false, " Smith, J.  Jones Li, K.; Doe-X",
-       std::string(44, 'a') + "; " + std::string(24, 'b')},  // a short line goes to A1 again
-      {"Roe-Y", "; ", 8, true, " Smith, J.  Jones Li, K.; Doe X; Roe Y",
-       std::string(44, 'a') + "; " + std::string(24, 'b')},  // hyphens go in both fields
+      {std::string(16, 'b'), "; ", 22, false, " Smith, J.  Jones Li, K.",
+       std::string(44, 'a') + "; " + std::string(16, 'b')},  // 62: fits whole
+      // A short line would fit into A1, but the authors keep their order: A2 (69 bytes).
+      {"Doe-X", "; ", 8, false, " Smith, J.  Jones Li, K.",
+       std::string(44, 'a') + "; " + std::string(16, 'b') + "; Doe-X"},
+      // 69 + 7 > 70: left out; "; et al." fits once the last author is taken off, whole.
+      {"Roe-Y", "; ", 8, true, " Smith, J.  Jones Li, K.",
+       std::string(44, 'a') + "; " + std::string(16, 'b') + "; et al."},
+      // Closed: no later author is added anywhere.
+      {"Poe", "; ", 4, true, " Smith, J.  Jones Li, K.",
+       std::string(44, 'a') + "; " + std::string(16, 'b') + "; et al."},
   };
   PendingRecord record;
   for (const Step& s : steps) {
@@ -185,13 +190,19 @@ TEST(ResetRecordTest, EmptiesEverything) {
   for (auto& note : record.Notes) note = "n";
   record.TitleSeen = record.TitleLine2Taken = record.TitleLine3Taken = true;
   record.PreviousLineWasTitle = record.PreviousLineWasTitle2 = true;
+  record.TitleRestInT2 = record.TitleRestInT3 = true;
+  record.AuthorsInA2 = record.AuthorsClosed = true;
+  record.A2JoinCount = 3;
   ResetRecord(record);
   EXPECT_TRUE(record.A1.empty() && record.A2.empty() && record.T1.empty() && record.T2.empty() &&
               record.T3.empty() && record.PB.empty() && record.P2.empty() && record.CL.empty() &&
               record.DE.empty() && record.CarryText.empty());
   for (auto& note : record.Notes) EXPECT_TRUE(note.empty());
   EXPECT_FALSE(record.TitleSeen || record.TitleLine2Taken || record.TitleLine3Taken ||
-               record.PreviousLineWasTitle || record.PreviousLineWasTitle2);
+               record.PreviousLineWasTitle || record.PreviousLineWasTitle2 ||
+               record.TitleRestInT2 || record.TitleRestInT3 || record.AuthorsInA2 ||
+               record.AuthorsClosed);
+  EXPECT_EQ(record.A2JoinCount, 0);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <ostream>
 
 #include "common/program_exit.h"
+#include "common/testing/file_contents.h"
+#include "common/testing/temp_dir.h"
 #include "common/text_file.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/testing/engine_test_support.h"
@@ -34,9 +34,6 @@ const ExpectedShape kShape{kZelkRecordLength, 5, kZelkKeys.data(), CheckTestReco
 class DatabaseCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zelk-check-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     SetFileLayer(nullptr);
     SetHeapCapacity(kDefaultHeapCapacity);
     InitEngine();
@@ -46,18 +43,11 @@ class DatabaseCheckTest : public ::testing::Test {
     CloseAllFileblocks();
     ReleasePagestack();
     InitEngine();
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string Path(const std::string& file) const { return dir_ + "/" + file; }
-  Bytes Read(const std::string& file) const {
-    std::ifstream in(Path(file), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  Bytes Read(const std::string& file) const { return zelk::testing::ReadFileU8(Path(file)); }
   void Write(const std::string& file, const Bytes& bytes) const {
-    std::ofstream out(Path(file), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    zelk::testing::WriteFileBytes(Path(file), bytes);
   }
   // A database as the engine makes it: created, closed, opened, `records` added, closed.
   void MakeDatabase(int records) {
@@ -105,7 +95,8 @@ class DatabaseCheckTest : public ::testing::Test {
     return CheckDatabase(Path(name), kShape);
   }
 
-  std::string dir_;
+  zelk::testing::TempDirScope temp_{"zelk-check-"};
+  const std::string dir_ = temp_.path();
 };
 
 std::string Joined(const DatabaseCheck& check) {
@@ -145,6 +136,11 @@ struct Damage {
   std::function<void(Bytes&)> change;
   const char* expected;  // text of a problem line
 };
+
+// A case shows as its name and damaged file, not as the bytes of the struct.
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name << " (" << damage.file << ")";
+}
 
 void Int32(Bytes& b, std::size_t offset, std::int32_t value) {
   if (b.size() < offset + 4) b.resize(offset + 4);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "common/testing/temp_dir.h"
@@ -26,8 +25,7 @@ class PosixEngineTest : public ::testing::Test {
     InitEngine();
   }
   std::vector<std::uint8_t> Read(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return zelk::testing::ReadFileU8(temp_.Full(name));
   }
   bool Exists(const std::string& name) const {
     return access((dir_ + "/" + name).c_str(), F_OK) == 0;
@@ -68,7 +66,7 @@ TEST_F(PosixEngineTest, DialogFileUnderAnotherCaseIsReplayedAndErased) {
   Fileblock fb = nullptr;
   CreateFileblock(fb, dir_ + "/DEMO", kZelkRecordLength, 5, kZelkKeys.data());
   CloseAllFileblocks();
-  { std::ofstream(dir_ + "/demo.dia", std::ios::binary) << std::string("\0\xD0\x07", 3); }
+  temp_.Write("demo.dia", std::string("\0\xD0\x07", 3));
   OpenFileblock(fb, dir_ + "/DEMO");
   ASSERT_TRUE(EngineOK) << EngineStatus;
   EXPECT_FALSE(Exists("demo.dia"));

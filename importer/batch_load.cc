@@ -51,7 +51,8 @@ void OpenZex(const std::string& typed, InputFile& zex) {
     return;
   }
   FileStatus info;
-  if (!GetFileStatus(typed, &info) || S_ISDIR(info.mode)) Fail(typed + " not found");
+  if (!GetFileStatus(typed, &info)) Fail(typed + " not found");
+  if (S_ISDIR(info.mode)) Fail(typed + " is a directory, not a ZEX file");
   zex.Open(typed, FileKind::kAnyFile);
 }
 

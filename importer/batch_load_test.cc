@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 #include "common/exit_steps.h"
@@ -89,6 +90,11 @@ struct Failure {
   const char* database;
   std::string message;
 };
+
+// A case shows as its name and database, not as the bytes of the struct.
+void PrintTo(const Failure& failure, std::ostream* out) {
+  *out << failure.what << " (database " << failure.database << ")";
+}
 
 class BatchLoadFailureTest : public BatchLoadTest, public ::testing::WithParamInterface<Failure> {};
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/file_names.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
@@ -95,6 +96,15 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
   return name;
 }
 
+// The end of the retry question's line for a typed name that is not a file to read: missing,
+// a directory, or a FIFO, device or socket (which the screens never wait on).
+std::string WhyNoInputFile(const std::string& typed) {
+  FileStatus info;
+  if (typed.empty() || !GetFileStatus(ResolveNameCase(typed), &info)) return " not found.";
+  if (S_ISDIR(info.mode)) return " is a directory, not a ZEX file.";
+  return " is not a regular file.";
+}
+
 std::string AskInputFile() {
   for (;;) {
     con_write_line();
@@ -104,7 +114,7 @@ std::string AskInputFile() {
     std::string found;
     if (InputFileExists(typed, found)) return found;
     SoundAlarm();
-    con_write_line("Error. " + Cp437FromUtf8(typed) + " not found.");
+    con_write_line("Error. " + Cp437FromUtf8(typed) + WhyNoInputFile(typed));
     con_write_line("Press Q to QUIT to DOS or any other key to try again...");
     if (ReadChoice() == 'Q') Quit(0);
   }

@@ -148,6 +148,7 @@ class NcursesTerminal : public Terminal {
 
   bool HasColour() const override { return colour_mode_ != ColourMode::kNone; }
   bool HasAlternateScreen() const override { return alternate_screen_; }
+  bool HasShownScreen() const override { return screen_shown_; }
   bool ShowsUnicode() const override { return utf8_; }
 
   void Restore() override {
@@ -350,6 +351,7 @@ class NcursesTerminal : public Terminal {
       shown_[i] = cells[i];
     }
     valid_ = true;
+    screen_shown_ = true;
     int col = std::clamp(model_.cursor_col, 1, Screen::kCols);
     int row = std::clamp(model_.cursor_row, 1, Screen::kRows);
     move(row - 1, col - 1);
@@ -473,6 +475,7 @@ class NcursesTerminal : public Terminal {
   std::array<Cell, Screen::kCells> shown_{};
   bool valid_ = false;
   bool notice_shown_ = false;
+  bool screen_shown_ = false;  // the program's screen has been drawn (not only the notice)
   CursorShape shown_shape_ = CursorShape::kNormal;
   bool shown_shape_valid_ = false;
   std::deque<InputEvent> queue_;

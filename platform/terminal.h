@@ -35,6 +35,9 @@ class Terminal {
   // (terminfo smcup and rmcup): only then is the last screen printed after the end to stay
   // readable. Without one it is still on the terminal.
   virtual bool HasAlternateScreen() const { return true; }
+  // True once the program's screen has been drawn on the terminal. A terminal too small from
+  // the start has shown only its notice (see NcursesTerminal) and never the screen.
+  virtual bool HasShownScreen() const { return true; }
   // True when the screen shows CP437 glyphs as Unicode (a UTF-8 locale); false when it uses
   // the line-drawing set and ASCII stand-ins, which the text printed after the end follows.
   virtual bool ShowsUnicode() const { return true; }

@@ -1,11 +1,16 @@
 #include "programs/batch_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/standard_descriptors.h"
+#include "common/terminal_text.h"
 #include "common/text_file.h"
 #include "programs/batch_progress.h"
 
@@ -23,18 +28,47 @@ std::string SystemText(int number) {
 // for SIGINT, SIGTERM, SIGHUP) when a signal ended it, else the code itself.
 int SignalExitCode(int code) { return BreakSignal() != 0 ? 128 + BreakSignal() : code; }
 
+// "PROGRAM: Runtime error N at PLACE." and the system's text for N.
+void ReportRuntimeError(const std::string& program, const RuntimeError& error) {
+  std::string line = RuntimeErrorLine(error);
+  const std::string text = SystemText(error.number);
+  if (!text.empty()) line += " (" + text + ")";
+  ReportError(program, line);
+}
+
 }  // namespace
 
 int UsageError(const std::string& program, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), reason.c_str(),
+  const std::string shown = TextForDescriptor(reason, STDERR_FILENO);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), shown.c_str(),
                program.c_str());
   return kUsageExit;
 }
 
 void ReportError(const std::string& program, const std::string& message) {
   TheProgressLine().Erase();
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  // A name in the message may hold bytes that would drive the user's terminal.
+  const std::string shown = TextForDescriptor(message, STDERR_FILENO);
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), shown.c_str());
   std::fflush(stderr);
+}
+
+int FinishStandardOutput(const std::string& program, int code) {
+  // A write that failed when the buffer filled leaves the error flag; the flush and the close
+  // report their own failures with errno.
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  int error = errno;
+  const bool clean = std::ferror(stdout) == 0;
+  errno = 0;
+  const bool closed = std::fclose(stdout) == 0;
+  if (error == 0) error = errno;
+  if (flushed && clean && closed && !WasClosedAtStart(STDOUT_FILENO)) return code;
+  // Standard output closed by the caller was filled with /dev/null: nothing reached anybody.
+  if (WasClosedAtStart(STDOUT_FILENO)) error = EBADF;
+  if (error == 0) error = EIO;  // an earlier write failed and its errno is gone
+  ReportRuntimeError(program, RuntimeError(error, "writing standard output"));
+  return error;
 }
 
 int RunBatch(const std::string& program, const std::function<int()>& body) {
@@ -46,13 +80,15 @@ int RunBatch(const std::string& program, const std::function<int()>& body) {
   try {
     code = body();
   } catch (const RuntimeError& error) {
-    std::string line = RuntimeErrorLine(error);
-    const std::string text = SystemText(error.number);
-    if (!text.empty()) line += " (" + text + ")";
-    ReportError(program, line);
+    ReportRuntimeError(program, error);
     code = error.number;
   } catch (const ProgramExit& exit) {
-    if (BreakSignal() != 0) ReportError(program, "Interrupted.");
+    if (BreakSignal() != 0) {
+      // On a terminal the cursor stands after the progress line or the terminal's echo of
+      // ^C: the message starts a line of its own instead of overwriting them in part.
+      if (::isatty(STDERR_FILENO) == 1) TheProgressLine().EndLine();
+      ReportError(program, "Interrupted.");
+    }
     code = SignalExitCode(exit.code);
   } catch (const std::exception& error) {
     ReportError(program, std::string("Internal error: ") + error.what());

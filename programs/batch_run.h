@@ -18,6 +18,15 @@ int UsageError(const std::string& program, const std::string& reason);
 // Writes "PROGRAM: MESSAGE" on standard error (erasing the progress line first).
 void ReportError(const std::string& program, const std::string& message);
 
+// Ends the program's result on standard output: hands what is buffered to the system and
+// closes it. When any write to it failed (earlier, at the flush or at the close: a full disk,
+// a closed pipe with SIGPIPE ignored, a descriptor that is not open or was closed when the
+// program started), reports "PROGRAM:
+// Runtime error N at writing standard output." with the system's text on standard error and
+// returns N (the errno value); otherwise returns `code`. Nothing may go to standard output
+// afterwards.
+int FinishStandardOutput(const std::string& program, int code);
+
 // Runs `body` with the batch signals and file calls in place and returns the exit code:
 // body's own, ProgramExit's code (a signal's "Interrupted." is reported), a RuntimeError's
 // number after "PROGRAM: Runtime error N at PLACE." and the system's text for N, 1 after any

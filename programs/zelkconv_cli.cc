@@ -1,12 +1,15 @@
 #include "programs/zelkconv_cli.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/program_main.h"
+#include "common/text_file.h"
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/front_end.h"
@@ -38,14 +41,14 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
     "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
 
-// The progress line, looked at every 4096th line. (Signals are seen at every read of the
-// download, so a run without a progress line uses the sink that shows nothing, the one the
-// conversion loop is fastest with.)
+// The progress line, told every line. (Signals are seen at every read of the download, so a
+// run without a progress line uses the sink that shows nothing, the one the conversion loop
+// is fastest with.)
 class ProgressLineSink : public converter::ProgressSink {
  public:
   explicit ProgressLineSink(const InputFile& input) : input_(input) {}
   void ShowLineCount(std::int32_t line_count) override {
-    if ((line_count & 0xFFF) == 0) TheProgressLine().Show(line_count, input_);
+    TheProgressLine().Count(line_count, input_);
   }
 
  private:
@@ -53,6 +56,13 @@ class ProgressLineSink : public converter::ProgressSink {
 };
 
 int Convert(const converter::BatchConversion& job, bool quiet) {
+  // A directory would fail at its first read; say what it is instead. Its code stays the
+  // system's number for it, as a run-time error's would be.
+  FileStatus status;
+  if (job.download != "-" && GetFileStatus(job.download, &status) && S_ISDIR(status.mode)) {
+    ReportError(kProgram, job.download + " is a directory, not a download");
+    return EISDIR;
+  }
   TheProgressLine().Start(!quiet, kProgram, "lines", converter::DownloadPath(job.download));
   // The conversion's state, for this run.
   converter::ConversionState state;
@@ -64,8 +74,8 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
   TheProgressLine().Erase();
   for (const std::string& line : converter::BatchReportLines(job, result))
     std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-  return 0;
+  // The report is the run's result: one that did not arrive is a failure.
+  return FinishStandardOutput(kProgram, 0);
 }
 
 }  // namespace
@@ -108,10 +118,10 @@ int ZelkconvMain(int argc, char** argv) {
         break;
       case 'h':
         std::fputs(kUsage, stdout);
-        return 0;
+        return FinishStandardOutput(kProgram, 0);
       case 'V':
-        std::printf("zelkconv %s\n", ZELKCONV_VERSION);
-        return 0;
+        std::printf("zelkconv %s (zelk %s)\n", ZELKCONV_VERSION, ZELK_PACKAGE_VERSION);
+        return FinishStandardOutput(kProgram, 0);
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
         return kUsageExit;

@@ -2,9 +2,7 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "common/program_main.h"
@@ -50,22 +48,12 @@ constexpr const char* kUsage =
 
 enum { kCheckOption = 1000, kRepairOption };
 
-// A result that did not reach standard output (a full disk, a closed pipe) is a failure:
-// said on standard error, exit code 1.
-int ResultWritten() {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  const int error = errno;
-  ReportError(kProgram, std::string("the result could not be written to standard output: ") +
-                            std::strerror(error != 0 ? error : EIO));
-  return 1;
-}
-
 class BatchLoadProgress : public importer::LoadProgress {
  public:
   void RecordStored(importer::RecordCount count, const InputFile& zex) override {
     count_ = count;
     EndOnBreak();
-    if ((count & 0xFF) == 0 && TheProgressLine().active()) TheProgressLine().Show(count, zex);
+    if (TheProgressLine().active()) TheProgressLine().Count(count, zex);
   }
   void LoadStarted(const std::string& data_file) override { data_file_ = data_file; }
   void LoadFinished() override { finished_ = true; }
@@ -92,7 +80,7 @@ int Load(const importer::BatchLoad& job, bool quiet) {
     const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
     TheProgressLine().Erase();
     std::printf("Records added to %s: %u\n", result.data_file_name.c_str(), result.count);
-    return ResultWritten();
+    return FinishStandardOutput(kProgram, 0);
   } catch (const importer::LoadFailure& failure) {
     ReportError(kProgram, failure.message);
     if (!failure.hint.empty()) ReportError(kProgram, failure.hint);
@@ -140,7 +128,7 @@ int Repair(const std::string& database) {
   }
   if (report.dialog_replayed)
     std::printf("%s: the pending dialog file was replayed.\n", data.c_str());
-  return ResultWritten();
+  return FinishStandardOutput(kProgram, 0);
 }
 
 int Check(const std::string& database) {
@@ -149,8 +137,7 @@ int Check(const std::string& database) {
   for (const std::string& line : check.problems) std::printf("%s\n", line.c_str());
   if (check.not_closed) std::printf("%s\n", importer::RepairHint(database).c_str());
   std::printf("%s\n", check.summary.c_str());
-  if (ResultWritten() != 0) return 1;
-  return check.problem_count == 0 ? 0 : 1;
+  return FinishStandardOutput(kProgram, check.problem_count == 0 ? 0 : 1);
 }
 
 }  // namespace
@@ -189,7 +176,7 @@ int ZelkloadMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("zelkload %s\n", ZELKLOAD_VERSION);
+        std::printf("zelkload %s (zelk %s)\n", ZELKLOAD_VERSION, ZELK_PACKAGE_VERSION);
         return 0;
       default:  // getopt_long has said what is wrong
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);

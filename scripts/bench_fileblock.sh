@@ -2,17 +2,13 @@
 # Runs the fileblock add benchmark and the plain write() loop side by side, in a scratch
 # directory, and prints both rates and their ratio.
 #   scripts/bench_fileblock.sh [BUILD_DIR] [N]     (defaults: build, 1000000)
+# ZELK_BENCH_NO_BUILD=1 uses the programs already built in BUILD_DIR.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
+. "$(dirname "$0")/lib.sh"
+build=$(in_root "${1:-build}")
 n=${2:-1000000}
-case $build in
-  /*) ;;
-  *) build=$(pwd)/$build ;;
-esac
-cmake --build "$build" --target fileblock_bench plain_write_baseline >/dev/null
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelk-bench.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+build_tree "$build" fileblock_bench plain_write_baseline
+make_scratch zelk-bench
 cd "$scratch"
 plain=$("$build/bench/plain_write_baseline" "$n" PLAIN.DAT)
 rm -f PLAIN.DAT

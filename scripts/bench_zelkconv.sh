@@ -12,9 +12,11 @@
 # default 3), then the ratios of the best rates.
 #   bash scripts/bench_zelkconv.sh [WORK_DIR]     (default /tmp/zelkconv_bench)
 # Installs python3-biopython when run as root and it is missing; otherwise that column is
-# skipped. BENCH_BIN_DIR names a folder holding the built programs.
+# skipped. BENCH_BIN_DIR names a folder holding the built programs (ZELK_BENCH_NO_BUILD=1 uses
+# those already in BUILD_DIR).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+cd "$root"
 work=${1:-/tmp/zelkconv_bench}
 size_mb=${SIZE_MB:-1024}
 build=${BUILD_DIR:-build-bench}
@@ -23,9 +25,9 @@ mkdir -p "$work"
 
 bin=${BENCH_BIN_DIR:-}  # a folder with the three programs already built skips the build
 if [ -z "$bin" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_TESTS=OFF >/dev/null
-  cmake --build "$build" --target zelkconv_bench gen_download plain_lines_baseline >/dev/null
-  bin="$build/bench"
+  configure_options=(-DZELK_TESTS=OFF)
+  build_tree "$build" zelkconv_bench gen_download plain_lines_baseline
+  bin=$(in_root "$build")/bench
 fi
 
 download() {  # download TYPE VARIANT: the file's path, generated when missing

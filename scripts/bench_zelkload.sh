@@ -13,27 +13,11 @@
 # (an older version, say) against this one's, alternately three times on the same ZEX file,
 # and prints the ratio of the best times.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
+. "$(dirname "$0")/lib.sh"
+build=$(in_root "${1:-build}")
 n=${2:-1000000}
-case $build in
-  /*) ;;
-  *) build=$(pwd)/$build ;;
-esac
-if [ -z "${ZELK_BENCH_NO_BUILD:-}" ]; then
-  if ! cmake --build "$build" --target zelkload zelkload_bench gen_zex plain_write_baseline \
-      >"${TMPDIR:-/tmp}/zelkload-bench-build.log" 2>&1; then
-    echo "build failed, see ${TMPDIR:-/tmp}/zelkload-bench-build.log" >&2
-    exit 1
-  fi
-fi
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelkload-bench.XXXXXX")
-server=zelkload-bench$$
-cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+build_tree "$build" zelkload zelkload_bench gen_zex plain_write_baseline
+make_scratch zelkload-bench
 cd "$scratch"
 
 "$build/bench/gen_zex" "$n" LOAD.ZEX
@@ -132,11 +116,11 @@ echo "$sqlite"
 rm -f SQLITE.DB
 sqlite_cli="sqlite3 (shell): skipped (sqlite3 missing)"
 if command -v sqlite3 >/dev/null; then
-  cli_start=$(date +%s.%N)
+  cli_start=$(now)
   sqlite3 SQLITE.DB < INSERTS.SQL
-  cli_end=$(date +%s.%N)
-  sqlite_cli=$(awk -v s="$cli_start" -v e="$cli_end" -v n="$n" 'BEGIN {
-    printf "sqlite3 (shell, INSERT script): %d records in %.3f s: %.0f records/s", n, e - s, n / (e - s) }')
+  cli_seconds=$(seconds_between "$cli_start" "$(now)" 6)
+  sqlite_cli=$(awk -v s="$cli_seconds" -v n="$n" 'BEGIN {
+    printf "sqlite3 (shell, INSERT script): %d records in %.3f s: %.0f records/s", n, s, n / s }')
 fi
 echo "$sqlite_cli"
 rm -f SQLITE.DB INSERTS.SQL
@@ -145,33 +129,25 @@ sync
 # 4. The real program in tmux.
 real="zelkload in tmux: skipped (tmux missing)"
 if command -v tmux >/dev/null; then
-  tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$scratch' && /usr/bin/time -f %M -o rss '$build/zelkload'; date +%s.%N > end"
-  wait_for() {
-    for _ in $(seq 1 600); do
-      if tmux -L "$server" capture-pane -p | grep -qF "$1"; then return 0; fi
-      sleep 0.05
-    done
-    echo "timed out waiting for: $1" >&2
-    exit 1
-  }
-  wait_for "Your choice (V B or Q)?"
-  tmux -L "$server" send-keys b
-  wait_for "Database (up to 8"
-  tmux -L "$server" send-keys REAL Enter
-  wait_for "Press Q to Quit...any other key"
-  tmux -L "$server" send-keys y
-  wait_for "Enter name of file to process"
-  tmux -L "$server" send-keys -l LOAD.ZEX
-  start=$(date +%s.%N)
-  tmux -L "$server" send-keys Enter
+  server=zelkload-bench$$
+  use_tmux zl
+  fresh_session "cd '$scratch' && /usr/bin/time -f %M -o rss '$build/zelkload'; date +%s.%N > end"
+  wait_for "Your choice (V B or Q)?" || exit 1
+  tm send-keys -t zl b
+  wait_for "Database (up to 8" || exit 1
+  tm send-keys -t zl REAL Enter
+  wait_for "Press Q to Quit...any other key" || exit 1
+  tm send-keys -t zl y
+  wait_for "Enter name of file to process" || exit 1
+  tm send-keys -t zl -l LOAD.ZEX
+  start=$(now)
+  tm send-keys -t zl Enter
   for _ in $(seq 1 6000); do
     [ -s end ] && break
     sleep 0.02
   done
   [ -s end ] || { echo "zelkload did not finish" >&2; exit 1; }
-  end=$(cat end)
-  real_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+  real_seconds=$(seconds_between "$start" "$(cat end)")
   stored=$(python3 -c "import struct,sys; print(struct.unpack('<i', open('REAL.DAT','rb').read(12)[8:12])[0])")
   real="zelkload in tmux: $stored records in $real_seconds s: $(awk -v n="$stored" -v s="$real_seconds" 'BEGIN { printf "%.0f", n / s }') records/s, max_rss_kb $(cat rss)"
 fi

@@ -20,7 +20,7 @@ bash scripts/fuzz_smoke.sh 20
 
 # The Debian package: built in build/, unpacked into a scratch folder, its programs run from
 # there (the version and a batch conversion), the manual pages rendered without warnings, and
-# lintian must report no error.
+# lintian must report nothing above "info".
 for page in man/*.1; do
   if groff -man -Tutf8 -ww -z "$page" 2>&1 | grep -q .; then
     echo "$page: groff warnings" >&2
@@ -36,5 +36,15 @@ dpkg-deb -x "$deb" "$unpacked"
 printf 'PMID- 1\r\nTI  - A title\r\nAU  - Smith A\r\n\r\n' >"$unpacked/dl.txt"
 "$unpacked/usr/bin/zelkconv" -q -t MEDLINE "$unpacked/dl.txt" </dev/null
 grep -q '^T1: A title' "$unpacked/dl.ZEX"
-lintian --fail-on error "$deb"
+# No lintian message above "info" (no error, no warning), and none of its hardening notes: the
+# programs are built with the flags Debian builds packages with. (Run as root, lintian also
+# says that it runs with root privileges; that notice is no tag and is let through.)
+lintian_out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || {
+  printf '%s\n' "$lintian_out" >&2
+  exit 1
+}
+if printf '%s\n' "$lintian_out" | grep -E '^[EW]: |hardening-no-'; then
+  echo "lintian: errors, warnings or missing hardening on $deb" >&2
+  exit 1
+fi
 echo "package $deb: unpacked, run and checked"

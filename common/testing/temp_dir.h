@@ -5,20 +5,23 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "common/testing/file_contents.h"
+
 namespace zelk::testing {
 
-// A fresh directory under /tmp, made the current directory for the scope's lifetime; the
-// previous current directory comes back and the directory is removed afterwards.
+// A fresh directory /tmp/PREFIX followed by six random characters, made the current
+// directory for the scope's lifetime; the previous current directory comes back and the
+// directory is removed afterwards. The one scratch folder of the tests: a test that needs one
+// holds a TempDirScope. Throws std::runtime_error when the directory cannot be made.
 class TempDirScope {
  public:
-  TempDirScope() {
+  explicit TempDirScope(const std::string& prefix = "zelk-ui-") {
     old_ = std::filesystem::current_path().string();
-    char pattern[] = "/tmp/zelk-ui-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string pattern = "/tmp/" + prefix + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     std::filesystem::current_path(path_);
   }
@@ -33,14 +36,11 @@ class TempDirScope {
   const std::string& path() const { return path_; }
   std::string Full(const std::string& name) const { return path_ + "/" + name; }
   // Writes `bytes` to the file `name` in the directory.
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Full(name), std::ios::binary);
-    out << bytes;
+  void Write(const std::string& name, std::string_view bytes) const {
+    WriteFileBytes(Full(name), bytes);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Full(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  // Every byte of the file `name` in the directory; empty when it cannot be read.
+  std::string Read(const std::string& name) const { return ReadFileBytes(Full(name)); }
 
  private:
   std::string old_;

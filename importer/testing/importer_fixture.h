@@ -7,11 +7,8 @@
 // and read the stored records back.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
+#include "common/testing/temp_dir.h"
 #include "common/zex_format.h"
 #include "fileblock/engine.h"
 #include "fileblock/testing/faulty_file_layer.h"
@@ -36,9 +34,6 @@ class ImporterTest : public ::testing::Test {
     fileblock::SetHeapCapacity(327680);
     fileblock::InitEngine();
     fileblock::SetFileLayer(&faulty_);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelkload_test_XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     RunExitSteps();
@@ -49,16 +44,12 @@ class ImporterTest : public ::testing::Test {
     RunExitSteps();
     fileblock::SetFileLayer(nullptr);
     fileblock::SetHeapCapacity(327680);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // Writes a file of exactly these bytes into the temporary directory; returns its path.
   std::string WriteZex(const std::string& name, std::string_view bytes) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    temp_.Write(name, bytes);
+    return temp_.Full(name);
   }
 
   // Creates a ZELK database (1071-byte records, five keys) and closes it.
@@ -134,7 +125,9 @@ class ImporterTest : public ::testing::Test {
   testing::ConsoleTestScope scope_;
   fileblock::MemFileLayer mem_;
   fileblock::FaultyFileLayer faulty_{mem_};
-  std::string dir_;
+  // The name's length is the one the screen tests' wrapped prompt lines were laid out for.
+  zelk::testing::TempDirScope temp_{"zelkload_test_"};
+  const std::string dir_ = temp_.path();
 };
 
 }  // namespace zelk::importer

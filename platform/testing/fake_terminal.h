@@ -55,9 +55,12 @@ class FakeTerminal : public Terminal {
   void Restore() override { restored_ = true; }
   bool HasAlternateScreen() const override { return alternate_screen_; }
   bool ShowsUnicode() const override { return unicode_; }
-  // As a terminal without an alternate screen (TERM=linux) or outside a UTF-8 locale.
+  bool HasShownScreen() const override { return shown_screen_; }
+  // As a terminal without an alternate screen (TERM=linux), outside a UTF-8 locale, or one
+  // too small from the start, which showed only its notice.
   void set_alternate_screen(bool on) { alternate_screen_ = on; }
   void set_unicode(bool on) { unicode_ = on; }
+  void set_shown_screen(bool on) { shown_screen_ = on; }
 
  private:
   bool colour_;
@@ -69,6 +72,7 @@ class FakeTerminal : public Terminal {
   bool restored_ = false;
   bool alternate_screen_ = true;
   bool unicode_ = true;
+  bool shown_screen_ = true;
 };
 
 }  // namespace zelk::platform

@@ -81,40 +81,53 @@ run "$conv" --help; expect_rc 0 "zelkconv --help"
 grep -q '^Usage: zelkconv' out || fail "zelkconv --help: no usage"
 run "$load" -h; expect_rc 0 "zelkload -h"
 grep -q '^Usage: zelkload' out || fail "zelkload -h: no usage"
-run "$conv" --version; expect_rc 0 "zelkconv --version"; expect_out "zelkconv 2.0.0" "zelkconv --version"
-run "$load" -V; expect_rc 0 "zelkload -V"; expect_out "zelkload 1.0.0" "zelkload -V"
+# The version names the program's release and the package's; the manual page's footer agrees.
+while read -r program option version; do
+  run "$build/$program" "$option"
+  expect_rc 0 "$program $option"
+  expect_out "$version" "$program $option"
+  footer=$(sed -n 's/^\.TH [A-Z]* 1 "[^"]*" "\([^"]*\)".*/\1/p' "$src/man/$program.1")
+  [ "$footer" = "$version" ] || fail "man/$program.1: footer '$footer', not '$version'"
+done <<'TABLE'
+zelkconv --version zelkconv 2.0.0 (zelk 2.0.0)
+zelkload -V zelkload 1.0.0 (zelk 2.0.0)
+TABLE
 
-# --- Every sample download, converted from the shell, against the screens' goldens.
+# --- Every sample download, converted from the shell, against the screens' goldens. Each
+# download lies beside its golden, except those kept out of the project for their licence
+# (converter/testdata/SOURCES.md), which are compared where the shared sample folder is there.
 samples=$src/../shared/testdata/external
-if [ -d "$samples" ]; then
-  compared=0
-  for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
-    layout=$(basename "$(dirname "$golden")")
-    name=$(basename "$golden" .zex)
-    [ -f "$samples/$layout/$name" ] || { fail "sample missing: $layout/$name"; continue; }
-    to_dos "$samples/$layout/$name" "in.txt"
-    run "$conv" -q -t "$layout" -o OUT in.txt
-    expect_rc 0 "convert $layout/$name"
-    cmp -s OUT.ZEX "$golden" || fail "convert $layout/$name: not the golden ZEX"
-    [ -s err ] && fail "convert $layout/$name: wrote to standard error"
-    compared=$((compared + 1))
-  done
-  echo "samples compared: $compared"
-  # The report, and the same bytes through a pipe and from standard input.
-  to_dos "$samples/medline/biopython_pubmed_result1.txt" dl.txt
-  run "$conv" -t MEDLINE -s "  Imported  " dl.txt
-  expect_rc 0 "report"
-  printf '%s\n' "Input file type: MEDLINE" "Lines processed from input file: 42" \
-    "Subject field in each record: Imported" "Original file: dl.txt" \
-    "New ZELK import file: dl.ZEX" "Records written to import file: 1" >want
-  cmp -s out want || { fail "report lines"; diff want out | sed 's/^/  | /'; }
-  "$conv" -t m -s Imported -o piped <(cat dl.txt) >/dev/null 2>err </dev/null
-  cmp -s piped.ZEX dl.ZEX || fail "a pipe as the download gives other bytes"
-  "$conv" -t m -s Imported -o stdin - <dl.txt >/dev/null 2>err
-  cmp -s stdin.ZEX dl.ZEX || fail "standard input as the download gives other bytes"
-else
-  echo "no sample downloads: the golden comparison is skipped"
-fi
+compared=0
+for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
+  layout=$(basename "$(dirname "$golden")")
+  name=$(basename "$golden" .zex)
+  download=$(dirname "$golden")/$name
+  if [ ! -f "$download" ]; then
+    download=$samples/$layout/$name
+    [ -d "$samples" ] || continue
+  fi
+  [ -f "$download" ] || { fail "sample missing: $layout/$name"; continue; }
+  to_dos "$download" "in.txt"
+  run "$conv" -q -t "$layout" -o OUT in.txt
+  expect_rc 0 "convert $layout/$name"
+  cmp -s OUT.ZEX "$golden" || fail "convert $layout/$name: not the golden ZEX"
+  [ -s err ] && fail "convert $layout/$name: wrote to standard error"
+  compared=$((compared + 1))
+done
+echo "samples compared: $compared"
+[ "$compared" -ge 13 ] || fail "only $compared sample downloads compared"
+# The report, and the same bytes through a pipe and from standard input.
+to_dos "$src/converter/testdata/medline/biopython_pubmed_result1.txt" dl.txt
+run "$conv" -t MEDLINE -s "  Imported  " dl.txt
+expect_rc 0 "report"
+printf '%s\n' "Input file type: MEDLINE" "Lines processed from input file: 42" \
+  "Subject field in each record: Imported" "Original file: dl.txt" \
+  "New ZELK import file: dl.ZEX" "Records written to import file: 1" >want
+cmp -s out want || { fail "report lines"; diff want out | sed 's/^/  | /'; }
+"$conv" -t m -s Imported -o piped <(cat dl.txt) >/dev/null 2>err </dev/null
+cmp -s piped.ZEX dl.ZEX || fail "a pipe as the download gives other bytes"
+"$conv" -t m -s Imported -o stdin - <dl.txt >/dev/null 2>err
+cmp -s stdin.ZEX dl.ZEX || fail "standard input as the download gives other bytes"
 
 # --- A PubMed download as saved today (LF, UTF-8 names): the screens' ZEX and the count line.
 fixture=$src/converter/testdata/fixtures/pubmed_utf8_lf.nbib
@@ -132,7 +145,7 @@ expect_err "zelkconv: Runtime error 2 at opening nothere.txt. (No such file or d
 mkdir adir
 run "$conv" -t M -o out adir
 expect_rc 21 "a directory as the download"
-expect_err "zelkconv: Runtime error 21 at reading adir." "a directory as the download"
+expect_err "zelkconv: adir is a directory, not a download" "a directory as the download"
 [ -e out.ZEX ] && fail "a failed conversion left out.ZEX"
 ls -A | grep -q '^\.zelkconv-' && fail "a failed conversion left its temporary file"
 
@@ -154,6 +167,9 @@ expect_rc 0 "check after the loads"
 expect_out "demo.DAT: 6 records of 1071 bytes in 6 slots, 0 free; demo.IX: 5 keys, 0 pages; no problems found." "check"
 run "$load" demo missing.zex
 expect_rc 1 "missing ZEX"; expect_err "zelkload: missing.zex not found" "missing ZEX"
+run "$load" demo adir
+expect_rc 1 "a directory as the ZEX"
+expect_err "zelkload: adir is a directory, not a ZEX file" "a directory as the ZEX"
 
 # --- The check on a damaged copy, and on a data file it cannot read.
 cp demo.DAT bad.DAT; cp demo.IX bad.IX
@@ -182,8 +198,12 @@ expect_err "zelkload: cannot repair nothere.DAT: error 9903: File not found (No 
 # --- Results that cannot be written, files that are not made over others, empty loads.
 run "$load" demo two.zex
 "$load" demo two.zex >/dev/full 2>err </dev/null; rc=$?
-expect_rc 1 "a result line to a full disk"
-expect_err "zelkload: the result could not be written to standard output: No space left on device" "/dev/full"
+expect_rc 28 "a result line to a full disk"
+expect_err "zelkload: Runtime error 28 at writing standard output. (No space left on device)" "/dev/full"
+"$load" --check demo >/dev/full 2>err </dev/null; rc=$?
+expect_rc 28 "a check report to a full disk"
+"$load" --repair demo >/dev/full 2>err </dev/null; rc=$?
+expect_rc 28 "a repair report to a full disk"
 printf 'A1: no separator\r\n' >nosep.zex
 run "$load" demo nosep.zex
 expect_rc 1 "a ZEX file without records"; expect_err "zelkload: no records found in nosep.zex" "no records"
@@ -343,7 +363,7 @@ if command -v script >/dev/null; then
     fail "the terminal's modes changed: $(sed -n 1p typescript | cat -A) / $(sed -n 3p typescript | cat -A)"
   line=$(sed -n 2p typescript)
   case $line in
-    $'\r'"zelkload: "[0-9]*"% 256 records"$'\r'*) ;;
+    $'\r'"zelkload: "[0-9]*"% "[0-9]*" records"$'\r'*) ;;
     *) fail "no progress line on the terminal: $(printf '%s' "$line" | cat -A | head -c 200)" ;;
   esac
   # The last rewrite is blanks, then the result starts at the line's beginning.

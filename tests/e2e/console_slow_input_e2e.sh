@@ -21,18 +21,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits at most SECONDS for a text on the screen.
-wait_within() {  # wait_within SECONDS TEXT
-  local i
-  for i in $(seq 1 $(($1 * 20))); do
-    if screen_now | grep -qF -- "$2"; then return 0; fi
-    sleep 0.05
-  done
-  fail "not within $1 s: $2"
-  screen_now | sed 's/^/  | /'
-  return 1
-}
-
 # Starts the demo on a fresh FIFO and a feeder writing LINES lines, one every 0.2 s.
 start_reading() {  # start_reading LINES
   rm -f "$scratch/feed" "$scratch/pid"

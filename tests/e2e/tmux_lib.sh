@@ -1,7 +1,8 @@
 # Helpers shared by the end-to-end tests (sourced, not run by ctest): one program at a time in
 # a private tmux server at 80 x 25, waits on its screen, and its exit code left in a file.
 #   Needs: session (the tmux session's name) set by the caller; scratch (a directory) for
-#   exit_code and expect_exit.
+#   exit_code and expect_exit. Also used by the benchmarks in scripts/ (through scripts/lib.sh),
+#   which run under `set -e`: a step that may fail says so (`|| true`).
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
 
@@ -41,6 +42,18 @@ wait_for_wrapped() {
   return 1
 }
 
+# Waits at most SECONDS (a whole number) for a text on the screen, looking every 0.05 s.
+wait_within() {  # wait_within SECONDS TEXT
+  local i
+  for i in $(seq 1 $(($1 * 20))); do
+    if screen_now | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  fail "not within $1 s: $2"
+  screen_now | sed 's/^/  | /'
+  return 1
+}
+
 expect_absent() {
   if screen_now | grep -qF -- "$1"; then fail "still on the screen: $1"; fi
 }
@@ -48,7 +61,7 @@ expect_absent() {
 # Runs COMMAND in a new session on a fresh server. Killing the last session makes the old
 # server exit while a new-session may still reach it, so wait until it no longer answers.
 fresh_session() {  # fresh_session COMMAND
-  tm kill-server >/dev/null 2>&1
+  tm kill-server >/dev/null 2>&1 || true
   local i
   for i in $(seq 1 50); do tm list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
   tm new-session -d -s "$session" -x 80 -y 25 "$1"

@@ -2,7 +2,8 @@
 # zelkconv in tmux at 80 x 25 at the edges of the operating system: a FIFO is not offered by
 # the file picker, an existing FIFO or directory named as the ZEX file gets the run-time
 # error report at once (the program never waits for a reader), and a file-size limit
-# (ulimit -f) makes the ZEX write fail with EFBIG and its report instead of killing the run.
+# (ulimit -f) makes the ZEX write fail with EFBIG and its report instead of killing the run,
+# leaving an existing ZEX as it was.
 # Usage: zelkconv_special_files_e2e.sh BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
@@ -48,16 +49,19 @@ wait_for "Runtime error 21 at creating DIRF.ZEX."
 rmdir "$scratch/DIRF.ZEX"
 
 # 4. A file-size limit of 100 KB: the write past it fails with EFBIG (27), reported as any
-# write failure, and the ZEX holds exactly the limit.
+# write failure; the ZEX written so far was a temporary, which is gone, and the old OUT.ZEX
+# is as it was.
 if [ -x "$gen" ]; then
   rm -f "$scratch"/*
   "$gen" MEDLINE 1 "$scratch/big.txt" >/dev/null
+  printf 'old ZEX\r\n' > "$scratch/OUT.ZEX"
   start_zelkconv_limited 100
   convert_first_file "OUT"
   expect_exit 27 "ZEX past the file-size limit"
   wait_for "Runtime error 27 at writing OUT.ZEX."
-  [ "$(stat -c %s "$scratch/OUT.ZEX" 2>/dev/null)" = 102400 ] ||
-    fail "OUT.ZEX is $(stat -c %s "$scratch/OUT.ZEX" 2>/dev/null) bytes, expected the limit"
+  [ "$(cat "$scratch/OUT.ZEX")" = "$(printf 'old ZEX\r\n')" ] ||
+    fail "the old OUT.ZEX changed: $(stat -c %s "$scratch/OUT.ZEX" 2>/dev/null) bytes"
+  ls -A "$scratch" | grep -q '^\.zelkconv-' && fail "the temporary was left behind"
 else
   echo "no $gen: file-size limit case skipped"
 fi

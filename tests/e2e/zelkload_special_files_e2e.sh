@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zelkload in tmux at 80 x 25 at the edges of the operating system: a FIFO or a directory
-# typed as the ZEX file is "not found" at once (the program never waits for a writer), and a
-# file-size limit (ulimit -f) makes the data file's write fail, reported as "Fatal Error: File
-# write error" with the database closed correctly, instead of the signal killing the run.
+# typed as the ZEX file is refused at once and named for what it is (the program never waits
+# for a writer), and a file-size limit (ulimit -f) makes the data file's write fail, reported
+# as "Fatal Error: File write error" with the database closed correctly, instead of the
+# signal killing the run.
 # Usage: zelkload_special_files_e2e.sh BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
@@ -18,20 +19,20 @@ start_zelkload_limited() {  # start_zelkload_limited KB
   wait_for "Your choice (V B or Q)?"
 }
 
-# 1. A FIFO, then a directory, typed as the ZEX file: not found, and the retry question; Q.
+# 1. A FIFO, then a directory, typed as the ZEX file: each named for what it is, and the retry question; Q.
 mkfifo "$scratch/slow.zex"
 mkdir "$scratch/dir.zex"
 start_zelkload
 begin_with_database "fifodb" y
 wait_for "File created successfully"
 type_input "slow.zex"
-wait_for "Error. slow.zex not found."
+wait_for "Error. slow.zex is not a regular file."
 wait_for "Press Q to QUIT to DOS or any other key to try again..."
 tm send-keys -t zl x
 sleep 0.2
 tm send-keys -t zl -l "dir.zex"
 tm send-keys -t zl Enter
-wait_for "Error. dir.zex not found."
+wait_for "Error. dir.zex is a directory, not a ZEX file."
 tm send-keys -t zl q
 expect_exit 0 "Q after a FIFO and a directory as the ZEX file"
 
