@@ -79,7 +79,7 @@ int Load(const importer::BatchLoad& job, bool quiet) {
   try {
     const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
     TheProgressLine().Erase();
-    std::printf("Records added to %s: %u\n", result.data_file_name.c_str(), result.count);
+    PrintResult("Records added to " + result.data_file_name + ": " + std::to_string(result.count));
     return FinishStandardOutput(kProgram, 0);
   } catch (const importer::LoadFailure& failure) {
     ReportError(kProgram, failure.message);
@@ -119,24 +119,22 @@ int Repair(const std::string& database) {
     return 1;
   }
   if (report.mended) {
-    std::printf("%s: kept %s records, cut %s bytes; %s slots free.\n", data.c_str(),
-                fileblock::WithThousands(report.kept).c_str(),
-                fileblock::WithThousands(report.cut_bytes).c_str(),
-                fileblock::WithThousands(report.free_slots).c_str());
+    PrintResult(data + ": kept " + fileblock::WithThousands(report.kept) + " records, cut " +
+                fileblock::WithThousands(report.cut_bytes) + " bytes; " +
+                fileblock::WithThousands(report.free_slots) + " slots free.");
   } else {
-    std::printf("%s was closed correctly: nothing to mend.\n", data.c_str());
+    PrintResult(data + " was closed correctly: nothing to mend.");
   }
-  if (report.dialog_replayed)
-    std::printf("%s: the pending dialog file was replayed.\n", data.c_str());
+  if (report.dialog_replayed) PrintResult(data + ": the pending dialog file was replayed.");
   return FinishStandardOutput(kProgram, 0);
 }
 
 int Check(const std::string& database) {
   const importer::DatabaseName name = importer::ReduceDatabaseName(database);
   const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name.view(), kZelkShape);
-  for (const std::string& line : check.problems) std::printf("%s\n", line.c_str());
-  if (check.not_closed) std::printf("%s\n", importer::RepairHint(database).c_str());
-  std::printf("%s\n", check.summary.c_str());
+  for (const std::string& line : check.problems) PrintResult(line);
+  if (check.not_closed) PrintResult(importer::RepairHint(database));
+  PrintResult(check.summary);
   return FinishStandardOutput(kProgram, check.problem_count == 0 ? 0 : 1);
 }
 

@@ -61,5 +61,13 @@ if command -v script >/dev/null; then
   [ "$(grep -ca 'zelkload:' typescript)" -eq 1 ] || fail "a second message line was forged: $(cat -A typescript)"
 fi
 
+# The result line on standard output: a database name with ESC [ 2 J, escaped on a terminal.
+if command -v script >/dev/null; then
+  ZELK_DB=$'ev\e[2Jil' script -q -e -c "'$load' -q -c \"\$ZELK_DB\" dl.ZEX" /dev/null </dev/null >typescript 2>&1
+  grep -qaF 'Records added to ev\e[2Jil.DAT: 2' typescript ||
+    fail "the result line does not show the name escaped: $(cat -A typescript | head -3)"
+  grep -qa $'\e' typescript && fail "ESC reached the terminal in the result line"
+fi
+
 echo "failures: $failures"
 [ "$failures" -eq 0 ]
