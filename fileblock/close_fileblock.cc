@@ -24,12 +24,30 @@ Status CloseListed(FileblockDescriptor* fb, bool& closed) {
   if (fb->key_count >= 1) {
     if (Status s = FileDriveCheck(fb->index); !s.ok()) return s;
   }
-  bool ok = FlushFileblock(*fb).ok();
-  if (fb->key_count >= 1) ok = FileClose(fb->index).ok() && ok;
+  // The cause of the first step that fails explains the outcome (10160).
+  EngineCauseInfo first_cause;
+  const auto step = [&first_cause](bool done) {
+    if (!done && first_cause.kind == CauseKind::kNone) first_cause = EngineCause;
+    return done;
+  };
+  bool ok = step(FlushFileblock(*fb).ok());
+  if (fb->key_count >= 1) {
+    // Pages and key headers written by this fileblock reach the medium before the data header
+    // says the database was closed correctly.
+    if (ok && fb->update_mark) ok = step(FileSync(fb->index).ok());
+    ok = step(FileClose(fb->index).ok()) && ok;
+  }
   std::uint8_t flag = 1;
-  if (ok) ok = FileReadAt(fb->data, kUpdateFlagOffset, 1, &flag).ok();
-  if (flag != 0 || !ok) ok = WriteDataHeader(*fb, ok ? 0 : 1).ok() && ok;
-  ok = FileClose(fb->data).ok() && ok;
+  if (ok) ok = step(FileReadAt(fb->data, kUpdateFlagOffset, 1, &flag).ok());
+  if (flag != 0 || !ok) {
+    // Durable order: the records are on the medium before the header that counts them is
+    // written, and the header is on the medium before the close reports success. A power cut
+    // in between leaves the update flag set, never counts of slots that read back as zeros.
+    if (ok) ok = step(FileSync(fb->data).ok());
+    ok = step(WriteDataHeader(*fb, ok ? 0 : 1).ok()) && ok;
+    if (ok) ok = step(FileSync(fb->data).ok());
+  }
+  ok = step(FileClose(fb->data).ok()) && ok;
 
   auto& list = FileblockList();
   auto it = std::find_if(list.begin(), list.end(), [fb](const auto& p) { return p.get() == fb; });
@@ -37,7 +55,9 @@ Status CloseListed(FileblockDescriptor* fb, bool& closed) {
   list.erase(it);
   HeapGive(kListNodeHeapSize);
   closed = true;
-  return ok ? Status::Ok() : Status(kNotCorrectlyClosed);
+  if (ok) return Status::Ok();
+  return Because(Status(kNotCorrectlyClosed), first_cause.kind, first_cause.error,
+                 first_cause.file);
 }
 
 }  // namespace

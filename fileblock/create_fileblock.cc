@@ -1,5 +1,6 @@
 // CreateFileblock: a new, empty database (NAME.DAT, and NAME.IX when it has keys).
 
+#include "common/file_names.h"
 #include "fileblock/data_format.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_names.h"
@@ -55,6 +56,9 @@ Status CreateSteps(Fileblock& handle, std::string_view name, std::int32_t record
     handle = nullptr;
     return s;
   }
+  // The new database is this program's from its first byte: no other writer opens it before
+  // the close.
+  if (Status s = FileLock(fb->data, true); !s.ok()) return UndoCreate(fb, handle, false, s);
   AssignFileName(fb->index, MakeFileName(names.index, "IX"));
   bool index_created = false;
   if (key_count >= 1) {
@@ -115,6 +119,14 @@ Status CreateSteps(Fileblock& handle, std::string_view name, std::int32_t record
   }
   if (!HeapHasRoom(kListNodeHeapSize)) {
     return UndoCreate(fb, handle, index_created, Status(kNoMemoryForFileblockOnCreate));
+  }
+  // The new names in their folder are committed, so a power cut does not take the files away
+  // after their first close. The index file's folder is committed too when it is another one.
+  if (Status s = FileSyncFolder(fb->data); !s.ok()) return UndoCreate(fb, handle, index_created, s);
+  if (index_created && DirectoryPart(fb->index.name) != DirectoryPart(fb->data.name)) {
+    if (Status s = FileSyncFolder(fb->index); !s.ok()) {
+      return UndoCreate(fb, handle, index_created, s);
+    }
   }
   HeapTake(kListNodeHeapSize);
   FileblockList().push_back(std::move(fb));

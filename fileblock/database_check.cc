@@ -1,9 +1,12 @@
 #include "fileblock/database_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 
@@ -319,6 +322,26 @@ std::string Plural(std::uint64_t n, const std::string& word) {
   return WithThousands(static_cast<std::int64_t>(n)) + " " + word + (n == 1 ? "" : "s");
 }
 
+// A shared lock on a file for as long as the object lives. A file that cannot be opened for
+// it is checked without one (its reads then report why).
+class ReaderLock {
+ public:
+  explicit ReaderLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ >= 0) writer_holds_ = LockDescriptor(fd_, false) == EAGAIN;
+  }
+  ~ReaderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReaderLock(const ReaderLock&) = delete;
+  ReaderLock& operator=(const ReaderLock&) = delete;
+  bool writer_holds() const { return writer_holds_; }
+
+ private:
+  int fd_ = -1;
+  bool writer_holds_ = false;
+};
+
 }  // namespace
 
 std::string WithThousands(std::int64_t value) {
@@ -348,7 +371,16 @@ DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
       out.summary = data + ": does not exist; " + Plural(out.problem_count, "problem") + " found.";
       return out;
     }
+    // Readers share the lock; a writer's exclusive lock makes the check stop at once.
+    const ReaderLock lock(data);
+    if (lock.writer_holds()) {
+      out.in_use = true;
+      data_findings.Add("in use by another program: not checked");
+      out.summary = data + ": in use by another program; not checked.";
+      return out;
+    }
     const DataFacts facts = CheckDataFile(data, data_length, shape, data_findings);
+    out.not_closed = facts.header_read && facts.header.update_flag != 0;
     if (!facts.header_read) {
       summary = data + ": no header";
     } else {

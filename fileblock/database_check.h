@@ -44,11 +44,17 @@ struct DatabaseCheck {
   // "DEMO.DAT: 1,234 records of 1071 bytes in 1,240 slots, 6 free; DEMO.IX: 5 keys, 0 pages;
   // no problems found."
   std::string summary;
+  // The update flag is set (the repair mends that); another program holds the database for
+  // writing (then nothing was checked: its header and its length change under the check).
+  bool not_closed = false;
+  bool in_use = false;
 };
 
 constexpr std::uint64_t kListedPerFile = 100;
 
 // Checks the database `name` (a fileblock name, the files found as the engine finds them).
+// The data file is held under a shared lock for the check, so no writer starts meanwhile;
+// when a writer holds it already, the check reports that alone: "in use by another program".
 // A data file that does not exist is one problem. A read failure throws RuntimeError
 // ("reading NAME.DAT").
 DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape);

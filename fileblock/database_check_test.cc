@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -50,6 +51,9 @@ class DatabaseCheckTest : public ::testing::Test {
   }
   // A database as the engine makes it: created, closed, opened, `records` added, closed.
   void MakeDatabase(int records) {
+    // A database is only ever created new.
+    std::filesystem::remove(Path("DEMO.DAT"));
+    std::filesystem::remove(Path("DEMO.IX"));
     Fileblock fb = nullptr;
     CreateFileblock(fb, Path("DEMO"), kZelkRecordLength, 5, kZelkKeys.data());
     ASSERT_TRUE(EngineOK) << EngineStatus;
@@ -334,6 +338,32 @@ TEST(WithThousandsTest, GroupsOfThree) {
   EXPECT_EQ(WithThousands(1000), "1,000");
   EXPECT_EQ(WithThousands(1234567), "1,234,567");
   EXPECT_EQ(WithThousands(-1240), "-1,240");
+}
+
+}  // namespace
+}  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+namespace {
+
+TEST_F(DatabaseCheckTest, AWriterAtWorkIsReportedAsSuchNotAsADamage) {
+  MakeDatabase(2);
+  Fileblock fb = nullptr;
+  OpenFileblock(fb, Path("DEMO"));
+  ASSERT_TRUE(EngineOK);
+  Bytes record(kZelkRecordLength, 0);
+  RecordNumber n = 0;
+  AddRecord(fb, n, record.data(), record.size());  // the update flag is 1 now
+  DatabaseCheck busy = Check();
+  EXPECT_TRUE(busy.in_use);
+  EXPECT_FALSE(busy.not_closed);
+  EXPECT_EQ(Joined(busy), Path("DEMO.DAT") + ": in use by another program: not checked\n");
+  EXPECT_EQ(busy.summary, Path("DEMO.DAT") + ": in use by another program; not checked.");
+  InitEngine();  // the writer is killed: its lock goes, the flag stays
+  DatabaseCheck crashed = Check();
+  EXPECT_FALSE(crashed.in_use);
+  EXPECT_TRUE(crashed.not_closed);
+  EXPECT_NE(Joined(crashed).find("update flag is 1: not closed correctly"), std::string::npos);
 }
 
 }  // namespace

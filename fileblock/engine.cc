@@ -31,9 +31,12 @@ void EngineExitHandler() {
 void InitEngine() {
   EngineCall call;
   // A fresh start: fileblocks left from an earlier run in this process are dropped without
-  // touching their files, and the Pagestack is emptied.
+  // writing to their files (their handles are let go, as the end of a program lets them go,
+  // and their locks with them), and the Pagestack is emptied.
   auto& list = FileblockList();
   for (auto& fb : list) {
+    if (fb->index.handle >= 0) (void)FileClose(fb->index);
+    if (fb->data.handle >= 0) (void)FileClose(fb->data);
     FreeDescriptor(fb);
     HeapGive(kListNodeHeapSize);
   }

@@ -18,7 +18,34 @@ class FileLayer;  // file_layer.h
 extern bool EngineOK;
 extern std::int16_t EngineStatus;
 
-// EngineOK := true, EngineStatus := 0, drive-not-ready flag cleared.
+// What lies behind a failure, beside its status number: the statuses keep the engine's own
+// numbering, and a caller that reports more than the status text takes the cause from here.
+enum class CauseKind : std::uint8_t {
+  kNone,
+  kSystem,              // a system call failed with `error` on `file`
+  kInUse,               // `file` is locked by another program
+  kNotClosedCorrectly,  // the data file's update flag is set
+  kIndexMissing,        // `file` (the index file) does not exist
+  kExists,              // `file` exists where a new file was to be created
+};
+
+struct EngineCauseInfo {
+  std::int16_t status = 0;  // the status this cause explains
+  CauseKind kind = CauseKind::kNone;
+  int error = 0;     // errno for kSystem
+  std::string file;  // the file concerned, as the engine names it
+};
+
+// The cause of the last operation's failure; kind kNone when there is none, or when it does
+// not belong to EngineStatus. Reset with the status.
+extern EngineCauseInfo EngineCause;
+
+// "not closed correctly", "DEMO.IX is missing", "DEMO.DAT is in use by another program",
+// "DEMO.IX already exists", or the system's text for the error ("Permission denied"); empty
+// when EngineCause does not explain EngineStatus.
+std::string EngineCauseText();
+
+// EngineOK := true, EngineStatus := 0, drive-not-ready flag cleared, no cause.
 void ResetStatus();
 
 // The engine's message for a status number; empty text for a number without one.

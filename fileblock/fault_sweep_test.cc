@@ -9,6 +9,7 @@
 
 #include "fileblock/data_format.h"
 #include "fileblock/pagestack.h"
+#include "fileblock/roll_forward.h"
 #include "fileblock/testing/dialog_test_support.h"
 #include "fileblock/testing/engine_test_support.h"
 
@@ -57,6 +58,7 @@ class FaultSweepTest : public FileblockTest {
     faulty_.Clear();
     SetFileLayer(&mem_);
     InitEngine();
+    mem_.EndProgram();  // the next run is another program: handles a failed close kept are gone
     ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
     Fileblock fb = nullptr;
     OpenFileblock(fb, "DEMO");
@@ -157,15 +159,16 @@ TEST_F(FaultSweepTest, DiskFullAfterEveryByteCount) {
 }
 
 TEST_F(FaultSweepTest, PowerCutAfterTheRunWithoutClose) {
-  // Nothing was committed: whatever the cut leaves must be refused or correct.
+  // Only the close after the creation commits anything (the adds are never closed): whatever
+  // the cut leaves is that empty database, or refused. Never counts of records that are gone.
   for (int n = 1;; ++n) {
     for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
     faulty_.Clear();
     faulty_.FailCall(FileCall::kAny, n, EIO, true);
-    const auto stored = Run(false);
+    (void)Run(false);
     const bool fired = faulty_.fired();
     mem_.Crash();
-    ExpectCorrectOrRefused(stored, "cut at call " + std::to_string(n));
+    ExpectCorrectOrRefused({}, "cut at call " + std::to_string(n));
     if (!fired) break;
     ASSERT_LT(n, 500);
   }
@@ -333,6 +336,122 @@ TEST_F(DialogSweepTest, EveryReadBeforeTheFirstWriteFailsWithoutAChange) {
     EXPECT_EQ(File("DEMO.IX"), ix) << "read " << n;
     EXPECT_EQ(mem_.OpenHandles(), 0) << "read " << n;
   }
+}
+
+}  // namespace
+}  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+namespace {
+
+// Every call of a repair failed in turn, once and from then on: the database is either as it
+// was before the repair, or a second repair (without faults) mends it and every record is there.
+class RepairSweepTest : public FileblockTest {
+ protected:
+  static std::vector<std::uint8_t> Stored(std::uint8_t fill) {
+    std::vector<std::uint8_t> r(kZelkRecordLength, fill);
+    std::fill(r.begin(), r.begin() + 4, 0);
+    return r;
+  }
+  static std::string Sound(const std::uint8_t* record) {
+    return GetInt32LE(record) == 0 ? std::string() : std::string("link word is not 0");
+  }
+  void Store(std::uint8_t fill) {
+    const auto r = Stored(fill);
+    RecordNumber n = 0;
+    AddRecord(fb_, n, r.data(), r.size());
+    ASSERT_TRUE(EngineOK);
+  }
+  // A database of four records with slot 2 free, killed after two more records went in (one
+  // into slot 2, one at the end) with part of a third behind them; and a new one killed
+  // before its first close.
+  void MakeCrashed(bool fresh, bool half_created = false) {
+    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
+    InitEngine();
+    ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
+    if (half_created) {
+      mem_.SetFile("DEMO.DAT", {});  // killed right after the data file was made
+      return;
+    }
+    if (fresh) {
+      Fileblock fb = nullptr;
+      CreateFileblock(fb, "DEMO", kZelkRecordLength, 5, kZelkKeys.data());
+      ASSERT_TRUE(EngineOK);
+    } else {
+      CreateDb();
+      Open();
+      for (std::uint8_t f = 1; f <= 4; ++f) Store(f);
+      Close();
+      SetInt32("DEMO.DAT", 2 * 1071, -1);
+      SetInt32("DEMO.DAT", 0, 2);
+      SetInt32("DEMO.DAT", 4, 1);
+      Open();
+      Store(0x21);
+      Store(0x22);
+    }
+    InitEngine();  // killed
+    Bytes dat = File("DEMO.DAT");
+    dat.resize(dat.size() + 300, 0x21);
+    mem_.SetFile("DEMO.DAT", dat);
+    mem_.EndProgram();
+  }
+  std::vector<std::uint8_t> Fills() const {
+    const Bytes& dat = File("DEMO.DAT");
+    std::vector<std::uint8_t> fills;
+    for (std::size_t s = 1; (s + 1) * 1071 <= dat.size(); ++s) fills.push_back(dat[s * 1071 + 4]);
+    return fills;
+  }
+  void Sweep(bool fresh, bool persistent, bool half_created = false) {
+    const ExpectedShape shape{kZelkRecordLength, 5, kZelkKeys.data(), Sound};
+    const std::vector<std::uint8_t> want =
+        fresh ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{1, 0x21, 3, 4, 0x22};
+    int n = 1;
+    for (;; ++n) {
+      MakeCrashed(fresh, half_created);
+      const Bytes dat = File("DEMO.DAT");
+      const Bytes ix = File("DEMO.IX");
+      faulty_.Clear();
+      faulty_.FailCall(FileCall::kAny, n, EIO, persistent);
+      RepairReport report;
+      RepairDatabase("DEMO", shape, report);
+      const bool fired = faulty_.fired();
+      const std::string what = "call " + std::to_string(n);
+      faulty_.Clear();
+      InitEngine();
+      mem_.EndProgram();
+      ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
+      if (!fired) {
+        EXPECT_TRUE(EngineOK) << what;
+      } else if (File("DEMO.DAT") == dat && File("DEMO.IX") == ix) {
+        // unchanged: fine
+      } else {
+        RepairDatabase("DEMO", shape, report);
+        ASSERT_TRUE(EngineOK) << what << ": the second repair failed with " << EngineStatus << " "
+                              << report.refusal;
+      }
+      if (!fired || File("DEMO.DAT") != dat) {
+        EXPECT_EQ(Fills(), want) << what;
+        EXPECT_EQ(File("DEMO.DAT")[20], 0) << what;
+        EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx()) << what;
+        Fileblock fb = nullptr;
+        OpenFileblock(fb, "DEMO");
+        EXPECT_TRUE(EngineOK) << what << ": " << EngineStatus;
+        CloseFileblock(fb);
+      }
+      if (!fired) break;
+      ASSERT_LT(n, 500);
+    }
+    EXPECT_GT(n, 10) << "a repair makes that many calls";
+  }
+};
+
+TEST_F(RepairSweepTest, OneFailedCall) { Sweep(false, false); }
+TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOn) { Sweep(false, true); }
+TEST_F(RepairSweepTest, OneFailedCallOfANewDatabase) { Sweep(true, false); }
+TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOnOfANewDatabase) { Sweep(true, true); }
+TEST_F(RepairSweepTest, OneFailedCallOfAHalfCreatedDatabase) { Sweep(true, false, true); }
+TEST_F(RepairSweepTest, EveryCallFailsFromTheNthOnOfAHalfCreatedDatabase) {
+  Sweep(true, true, true);
 }
 
 }  // namespace

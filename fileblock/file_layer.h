@@ -22,7 +22,9 @@ class FileLayer {
  public:
   virtual ~FileLayer() = default;
 
-  // Creates (or cuts to length 0) and opens read/write; `handle` receives the new handle.
+  // Creates a new file and opens it read/write; `handle` receives the new handle. A name that
+  // exists already (as any kind of entry, a symbolic link too, dangling or not) is refused
+  // with EEXIST and left as it is.
   virtual int Create(const std::string& name, int& handle) = 0;
   // Opens an existing file read/write.
   virtual int Open(const std::string& name, int& handle) = 0;
@@ -44,6 +46,14 @@ class FileLayer {
   // Commits the file's data to the medium. EMFILE/ENFILE mean the commit could not be made on
   // this handle (the DOS duplicate-handle commit had no free handle).
   virtual int Flush(int handle) = 0;
+  // Commits the file's data (not its times) to the medium: fdatasync.
+  virtual int Sync(int handle) = 0;
+  // Commits the directory that holds `name`, so that a file just created there stays.
+  virtual int SyncFolder(const std::string& name) = 0;
+  // Takes a lock on the whole file for this handle, without waiting: shared (readers) or
+  // exclusive (one writer). EAGAIN when another handle (of this or another program) holds a
+  // lock that conflicts. The lock goes with the handle's close.
+  virtual int Lock(int handle, bool exclusive) = 0;
   // The name under which `name` exists (see above), or `name` itself when nothing matches.
   virtual std::string Resolve(const std::string& name) = 0;
 };

@@ -18,11 +18,22 @@ bool IsMediumGone(int error) { return error == ENOMEDIUM || error == ENXIO || er
 // the process's file-size limit. DOS reported all of these as a short write.
 bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// The status for a failed call of `kind` with `error`; the drive check comes first.
-Status AfterCall(Kind kind, int error) {
+Status StatusFor(Kind kind, int error);
+
+// The status for a failed call of `kind` with `error` on `file`, the error kept as its cause;
+// the drive check comes first.
+Status AfterCall(Kind kind, int error, const FileRecord& file) {
   if (IsMediumGone(error)) DriveNotReady = true;
-  if (Status s = CheckCriticalError(); !s.ok()) return s;
+  if (Status s = CheckCriticalError(); !s.ok()) {
+    return error != 0 ? Because(s, CauseKind::kSystem, error, file.name) : s;
+  }
   if (error == 0) return Status::Ok();
+  const CauseKind cause =
+      kind == Kind::kCreate && error == EEXIST ? CauseKind::kExists : CauseKind::kSystem;
+  return Because(StatusFor(kind, error), cause, error, file.name);
+}
+
+Status StatusFor(Kind kind, int error) {
   if (IsNoRoom(error)) return Fail(kFileWriteError);
   const bool not_found = error == ENOENT || error == ENOTDIR;
   const bool too_many = error == EMFILE || error == ENFILE;
@@ -87,37 +98,38 @@ Status FileDriveCheck(FileRecord& file) {
 }
 
 Status FileCreate(FileRecord& file) {
-  if (file.name_cut) return AfterCall(Kind::kCreate, ENOENT);
+  if (file.name_cut) return AfterCall(Kind::kCreate, ENOENT, file);
   int handle = -1;
   const int error = ActiveFileLayer().Create(file.name, handle);
-  if (Status s = AfterCall(Kind::kCreate, error); !s.ok()) return s;
+  if (Status s = AfterCall(Kind::kCreate, error, file); !s.ok()) return s;
   file.handle = handle;
   return Status::Ok();
 }
 
 Status FileOpen(FileRecord& file) {
-  if (file.name_cut) return AfterCall(Kind::kOpen, ENOENT);
+  if (file.name_cut) return AfterCall(Kind::kOpen, ENOENT, file);
   int handle = -1;
   const int error = ActiveFileLayer().Open(file.name, handle);
-  if (Status s = AfterCall(Kind::kOpen, error); !s.ok()) return s;
+  if (Status s = AfterCall(Kind::kOpen, error, file); !s.ok()) return s;
   file.handle = handle;
   return Status::Ok();
 }
 
 Status FileClose(FileRecord& file) {
   const int error = ActiveFileLayer().Close(file.handle);
-  if (Status s = AfterCall(Kind::kHandle, error); !s.ok()) return s;
+  if (Status s = AfterCall(Kind::kHandle, error, file); !s.ok()) return s;
   file.handle = -1;
+  file.locked = FileRecord::Locked::kNone;
   return Status::Ok();
 }
 
 Status FileErase(FileRecord& file) {
-  if (file.name_cut) return AfterCall(Kind::kErase, ENOENT);
-  return AfterCall(Kind::kErase, ActiveFileLayer().Erase(file.name));
+  if (file.name_cut) return AfterCall(Kind::kErase, ENOENT, file);
+  return AfterCall(Kind::kErase, ActiveFileLayer().Erase(file.name), file);
 }
 
 Status FileSeek(FileRecord& file, std::int32_t position) {
-  return AfterCall(Kind::kHandle, ActiveFileLayer().Seek(file.handle, position));
+  return AfterCall(Kind::kHandle, ActiveFileLayer().Seek(file.handle, position), file);
 }
 
 Status FileSeekEnd(FileRecord& file) {
@@ -126,14 +138,14 @@ Status FileSeekEnd(FileRecord& file) {
 }
 
 Status FileLength(FileRecord& file, std::int64_t& length) {
-  return AfterCall(Kind::kHandle, ActiveFileLayer().SeekEnd(file.handle, length));
+  return AfterCall(Kind::kHandle, ActiveFileLayer().SeekEnd(file.handle, length), file);
 }
 
 Status FileRead(FileRecord& file, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   std::size_t got = 0;
   const int error = ActiveFileLayer().Read(file.handle, buffer, count, got);
   done = static_cast<std::uint16_t>(got);
-  return AfterCall(Kind::kHandle, error);
+  return AfterCall(Kind::kHandle, error, file);
 }
 
 Status FileReadExact(FileRecord& file, std::uint8_t* buffer, std::uint16_t count) {
@@ -146,7 +158,7 @@ Status FileReadExact(FileRecord& file, std::uint8_t* buffer, std::uint16_t count
 Status FileWrite(FileRecord& file, const std::uint8_t* buffer, std::uint16_t count) {
   std::size_t done = 0;
   const int error = ActiveFileLayer().Write(file.handle, buffer, count, done);
-  if (Status s = AfterCall(Kind::kHandle, error); !s.ok()) return s;
+  if (Status s = AfterCall(Kind::kHandle, error, file); !s.ok()) return s;
   if (done < count) return Fail(kFileWriteError);
   return Status::Ok();
 }
@@ -186,17 +198,40 @@ Status FileFillAt(FileRecord& file, std::int32_t position, std::int32_t count) {
   return FileWrite(file, kFill.data(), static_cast<std::uint16_t>(count));
 }
 
+Status FileSync(FileRecord& file) {
+  return AfterCall(Kind::kHandle, ActiveFileLayer().Sync(file.handle), file);
+}
+
+Status FileSyncFolder(FileRecord& file) {
+  return AfterCall(Kind::kHandle, ActiveFileLayer().SyncFolder(file.name), file);
+}
+
+Status FileLock(FileRecord& file, bool exclusive) {
+  const int error = ActiveFileLayer().Lock(file.handle, exclusive);
+  if (error == EAGAIN) {
+    return Because(Fail(kUnexpectedDosError), CauseKind::kInUse, error, file.name);
+  }
+  if (Status s = AfterCall(Kind::kHandle, error, file); !s.ok()) return s;
+  file.locked = exclusive ? FileRecord::Locked::kExclusive : FileRecord::Locked::kShared;
+  return Status::Ok();
+}
+
 Status FileFlush(FileRecord& file, bool* reopened) {
   if (reopened != nullptr) *reopened = false;
   const int error = ActiveFileLayer().Flush(file.handle);
   if (error == EMFILE || error == ENFILE) {
     // No handle to commit through: close and open the file again, which commits it as well.
     if (Status s = FileClose(file); !s.ok()) return s;
+    const FileRecord::Locked held = file.locked;
     if (Status s = FileOpen(file); !s.ok()) return s;
+    // The close gave up the lock; another program may have taken it in between.
+    if (held != FileRecord::Locked::kNone) {
+      if (Status s = FileLock(file, held == FileRecord::Locked::kExclusive); !s.ok()) return s;
+    }
     if (reopened != nullptr) *reopened = true;
     return Status::Ok();
   }
-  return AfterCall(Kind::kHandle, error);
+  return AfterCall(Kind::kHandle, error, file);
 }
 
 }  // namespace zelk::fileblock

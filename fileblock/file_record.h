@@ -12,6 +12,8 @@
 //   ENOMEDIUM, ENXIO, ENODEV       drive-not-ready flag, then 10110 for every primitive
 //   ENOSPC, EDQUOT, EFBIG          10075 for every primitive (no room: as a short write)
 //   anything else (EACCES, EIO)    10140
+//   EEXIST (create)                10140, cause kExists (a new file is never made over another)
+// Every errno is kept as the failure's cause (EngineCause).
 // A read that gets fewer bytes than asked gives 10070, a write that puts fewer 10075.
 // After every call the drive-not-ready check runs first (CheckCriticalError).
 //
@@ -31,9 +33,11 @@ constexpr std::int32_t kTransferPiece = 65520;
 constexpr std::int32_t kFillPiece = 1024;
 
 struct FileRecord {
-  int handle = -1;        // -1 when the file is not open
-  std::string name;       // at most 64 characters
-  bool name_cut = false;  // the assigned name was longer than 64 characters
+  enum class Locked { kNone, kShared, kExclusive };
+  int handle = -1;                // -1 when the file is not open
+  Locked locked = Locked::kNone;  // the lock this handle holds
+  std::string name;               // at most 64 characters
+  bool name_cut = false;          // the assigned name was longer than 64 characters
 };
 
 // Stores at most 64 characters of `name` and marks the file as not open. Cannot fail.
@@ -70,6 +74,13 @@ Status FileFillAt(FileRecord& file, std::int32_t position, std::int32_t count);
 // Commits the file. When the commit cannot be made on the handle, the file is closed and opened
 // again instead (its position is then 0) and `reopened` says so.
 Status FileFlush(FileRecord& file, bool* reopened = nullptr);
+
+// Commits the file's data (fdatasync); commits the directory that holds the file.
+Status FileSync(FileRecord& file);
+Status FileSyncFolder(FileRecord& file);
+// Locks the whole open file, shared or exclusive, without waiting. A lock another program
+// holds fails with 10140 (the status of a DOS lock violation) and the cause kInUse.
+Status FileLock(FileRecord& file, bool exclusive);
 
 // Fails with 10110 (and clears the flag) when the drive-not-ready flag is set.
 Status CheckCriticalError();

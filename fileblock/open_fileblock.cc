@@ -71,6 +71,8 @@ Status OpenSteps(Fileblock& handle, std::string_view name) {
     FreeDescriptor(fb);
     return s;
   }
+  // One writer at a time: the lock is held from here until the close.
+  if (Status s = FileLock(fb->data, true); !s.ok()) return UndoOpen(fb, false, s);
   SectionDescriptor provisional;
   std::int8_t key_count = 0;
   std::uint8_t update_flag = 0;
@@ -85,7 +87,15 @@ Status OpenSteps(Fileblock& handle, std::string_view name) {
   if (key_count >= 1) {
     AssignFileName(fb->index, MakeFileName(names.index, "IX"));
     if (Status s = FileOpen(fb->index); !s.ok()) {
-      return UndoOpen(fb, false, s.code() == kTooManyOpenFiles ? s : Status(kIndexProbablyCorrupt));
+      if (s.code() == kTooManyOpenFiles) return UndoOpen(fb, false, s);
+      // The status is the engine's; the cause says what was wrong with the index file.
+      const Status corrupt(kIndexProbablyCorrupt);
+      if (s.code() == kFileNotFound) {
+        (void)Because(corrupt, CauseKind::kIndexMissing, 0, fb->index.name);
+      } else if (EngineCause.kind != CauseKind::kNone) {
+        EngineCause.status = corrupt.code();
+      }
+      return UndoOpen(fb, false, corrupt);
     }
   }
   AllocateSections(*fb, key_count);
@@ -107,7 +117,11 @@ Status OpenSteps(Fileblock& handle, std::string_view name) {
     key.header_dirty = false;
     key.slot_reused = false;
   }
-  if (update_flag != 0) return UndoOpen(fb, key_count >= 1, Status(kIndexProbablyCorrupt));
+  if (update_flag != 0) {
+    const Status flagged =
+        Because(Status(kIndexProbablyCorrupt), CauseKind::kNotClosedCorrectly, 0, fb->data.name);
+    return UndoOpen(fb, key_count >= 1, flagged);
+  }
   if (Status s = CheckDataCounts(*fb); !s.ok()) return UndoOpen(fb, key_count >= 1, s);
   fb->update_mark = false;
   if (!HeapHasRoom(kListNodeHeapSize)) {

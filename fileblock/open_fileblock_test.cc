@@ -114,6 +114,7 @@ TEST_F(OpenTest, ChecksComeInOrder) {
   TruncateTo("DEMO.DAT", 10);
   ExpectOpen(kFileReadError, "short header first");
   // The update flag comes before the count checks: a crashed database says 10010.
+  mem_.RemoveFile("DEMO.DAT");
   CreateDb();
   SetByte("DEMO.DAT", 20, 1);
   SetInt32("DEMO.DAT", 8, 50);

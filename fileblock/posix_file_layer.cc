@@ -1,6 +1,7 @@
 #include "fileblock/posix_file_layer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +30,20 @@ int PosixFileLayer::OpenWith(const std::string& name, int flags, int& handle) {
     fd = ::open(Resolve(name).c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
-  if (static_cast<std::size_t>(fd) >= positions_.size()) positions_.resize(fd + 1, -1);
+  if (static_cast<std::size_t>(fd) >= positions_.size()) {
+    positions_.resize(fd + 1, -1);
+    unwritten_from_.resize(fd + 1, -1);
+  }
   positions_[fd] = 0;
+  unwritten_from_[fd] = -1;
   handle = fd;
   return 0;
 }
 
 int PosixFileLayer::Create(const std::string& name, int& handle) {
-  return OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+  // Only a new file: nothing that stands at the name (a file, or a symbolic link that would
+  // lead the write elsewhere) is cut or followed.
+  return OpenWith(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, handle);
 }
 
 int PosixFileLayer::Open(const std::string& name, int& handle) {
@@ -117,10 +124,22 @@ int PosixFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t co
       return errno;
     }
     if (n == 0) break;
+    if (unwritten_from_[handle] < 0) unwritten_from_[handle] = positions_[handle];
     done += static_cast<std::size_t>(n);
     positions_[handle] += n;
   }
+  StartWriteBack(handle, positions_[handle]);
   return 0;
+}
+
+void PosixFileLayer::StartWriteBack(int handle, std::int64_t end) {
+  // A load writes its records one after the other: every 8 MiB of them are handed to the
+  // disk at once, without waiting, and the commit at the close waits only for the last run.
+  constexpr std::int64_t kRun = 8 << 20;
+  const std::int64_t from = unwritten_from_[handle];
+  if (from < 0 || end - from < kRun || end <= from) return;
+  (void)::sync_file_range(handle, from, end - from, SYNC_FILE_RANGE_WRITE);
+  unwritten_from_[handle] = -1;
 }
 
 int PosixFileLayer::Flush(int handle) {
@@ -132,6 +151,63 @@ int PosixFileLayer::Flush(int handle) {
   // A file that cannot be synchronised (a special file) has nothing to commit.
   if (rc != 0 && errno == EINVAL) return 0;
   return rc == 0 ? 0 : errno;
+}
+
+}  // namespace zelk::fileblock
+
+namespace zelk::fileblock {
+
+int PosixFileLayer::Sync(int handle) {
+  if (!Known(handle)) return EBADF;
+  int rc;
+  do {
+    rc = ::fdatasync(handle);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno == EINVAL) return 0;  // a special file: nothing to commit
+  return rc == 0 ? 0 : errno;
+}
+
+int PosixFileLayer::SyncFolder(const std::string& name) {
+  const std::string_view dir = DirectoryPart(name);
+  const std::string path = dir.empty() ? std::string(".") : std::string(dir);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  const int error = rc == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot commit a directory; the files themselves are committed.
+  return error == EINVAL ? 0 : error;
+}
+
+int PosixFileLayer::Lock(int handle, bool exclusive) {
+  if (!Known(handle)) return EBADF;
+  return LockDescriptor(handle, exclusive);
+}
+
+int LockDescriptor(int fd, bool exclusive) {
+  // An open-file-description lock belongs to this open of the file, so a second open in the
+  // same program conflicts as another program's would, and the close releases it.
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno == EAGAIN || errno == EACCES) return EAGAIN;
+  if (errno != EINVAL) return errno;
+  // A kernel without these locks: a whole-file lock of the open file description as well.
+  int rc;
+  do {
+    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return 0;
+  return errno == EWOULDBLOCK ? EAGAIN : errno;
 }
 
 }  // namespace zelk::fileblock

@@ -24,15 +24,28 @@ class PosixFileLayer : public FileLayer {
   int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Write(int handle, const std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Flush(int handle) override;
+  int Sync(int handle) override;
+  int SyncFolder(const std::string& name) override;
+  int Lock(int handle, bool exclusive) override;
   std::string Resolve(const std::string& name) override;
 
  private:
   int OpenWith(const std::string& name, int flags, int& handle);
   bool Known(int handle) const;
 
+  // Starts the write-back of what a handle has written once a run of it is written, so that
+  // the commit at the close finds little left to wait for.
+  void StartWriteBack(int handle, std::int64_t end);
+
   // Position per descriptor number; -1 for descriptors this layer did not open.
   std::vector<std::int64_t> positions_;
+  // Per descriptor: where the bytes not yet handed to the write-back begin (-1: none).
+  std::vector<std::int64_t> unwritten_from_;
 };
+
+// Locks the whole file open on `fd` (shared or exclusive) without waiting: 0, EAGAIN when
+// another open of the file holds a conflicting lock, or another errno.
+int LockDescriptor(int fd, bool exclusive);
 
 // The process-wide POSIX layer (the engine's default).
 PosixFileLayer& DefaultPosixFileLayer();

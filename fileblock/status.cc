@@ -1,6 +1,7 @@
 #include "fileblock/status.h"
 
 #include <array>
+#include <cstring>
 
 #include "fileblock/engine.h"
 
@@ -9,11 +10,43 @@ namespace zelk::fileblock {
 bool EngineOK = true;
 std::int16_t EngineStatus = 0;
 bool DriveNotReady = false;
+EngineCauseInfo EngineCause;
 
 void ResetStatus() {
   EngineOK = true;
   EngineStatus = 0;
   DriveNotReady = false;
+  EngineCause = EngineCauseInfo{};
+}
+
+Status Because(Status s, CauseKind kind, int error, std::string_view file) {
+  EngineCause.status = s.code();
+  EngineCause.kind = kind;
+  EngineCause.error = error;
+  EngineCause.file.assign(file);
+  return s;
+}
+
+std::string EngineCauseText() {
+  if (EngineOK || EngineCause.status != EngineStatus) return {};
+  const std::string& file = EngineCause.file;
+  switch (EngineCause.kind) {
+    case CauseKind::kNone:
+      return {};
+    case CauseKind::kSystem: {
+      const char* text = std::strerror(EngineCause.error);
+      return text != nullptr ? text : std::string();
+    }
+    case CauseKind::kInUse:
+      return file + " is in use by another program";
+    case CauseKind::kNotClosedCorrectly:
+      return "not closed correctly";
+    case CauseKind::kIndexMissing:
+      return file + " is missing";
+    case CauseKind::kExists:
+      return file + " already exists";
+  }
+  return {};
 }
 
 Status Fail(std::int16_t code) {
@@ -27,6 +60,9 @@ EngineCall::EngineCall() { ResetStatus(); }
 EngineCall::~EngineCall() {
   EngineOK = outcome_.ok();
   EngineStatus = outcome_.code();
+  // A cause left by a step whose failure was ignored, or by the clean-up after another
+  // failure, does not explain this outcome.
+  if (EngineCause.status != EngineStatus || EngineOK) EngineCause = EngineCauseInfo{};
 }
 
 namespace {

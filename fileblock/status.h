@@ -5,6 +5,9 @@
 // engine.h) and the small value type the internal steps return.
 
 #include <cstdint>
+#include <string_view>
+
+#include "fileblock/engine.h"
 
 namespace zelk::fileblock {
 
@@ -58,6 +61,9 @@ class [[nodiscard]] Status {
 // primitives (file_record.h) fail this way, so that one called on its own leaves its status
 // published; every other step returns Status(code) and leaves publishing to EngineCall.
 Status Fail(std::int16_t code);
+
+// Records `kind` (with `error` and `file`) as the cause of the failure `s` and returns `s`.
+Status Because(Status s, CauseKind kind, int error, std::string_view file);
 
 // The file layer's drive-not-ready flag (set when the medium is gone, cleared by ResetStatus).
 extern bool DriveNotReady;

@@ -1,7 +1,9 @@
 // Fuzz target for the engine's open, repair, add and close over damaged files.
 //
 // Input layout: byte 0 flags (bit 0: a dialog file exists, bit 1: the Pagestack is set up,
-// bits 2 and 3: how many records to add), bytes 1-2 and 3-4 the lengths of NAME.DAT and
+// bits 2 and 3: how many records to add, bit 4: the roll-forward repair runs first, as
+// `zelkload --repair` runs it; a repair that succeeds must leave a database that opens, and a
+// second repair must change nothing), bytes 1-2 and 3-4 the lengths of NAME.DAT and
 // NAME.IX (little-endian, cut to what the input holds), then those two files' bytes, and the
 // rest is NAME.DIA. The in-memory file layer aborts on any write at a negative offset or past
 // 2^31 - 1; here we check that no file grows by more than the records added.
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "fileblock/engine.h"
+#include "fileblock/roll_forward.h"
 #include "fileblock/testing/mem_file_layer.h"
+#include "importer/zelk_layout.h"
 
 namespace fb = zelk::fileblock;
 
@@ -50,6 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fb::InitEngine();
   if (flags & 2) fb::InitPagestack(fb::FreeHeap() - 30000);
 
+  if (flags & 16) {
+    const fb::ExpectedShape shape{1071, zelk::importer::kZelkKeyCount,
+                                  zelk::importer::kZelkKeyTable, zelk::importer::CheckZelkRecord};
+    fb::RepairReport report;
+    fb::RepairDatabase("FUZZ", shape, report);
+    Check(fb::EngineOK == (fb::EngineStatus == 0), "repair: EngineOK and EngineStatus disagree");
+    Check(mem.OpenHandles() == 0, "the repair left a file open");
+    if (fb::EngineOK) {
+      const auto mended_dat = mem.FileBytes("FUZZ.DAT");
+      const auto mended_ix = mem.FileBytes("FUZZ.IX");
+      fb::RepairDatabase("FUZZ", shape, report);
+      Check(fb::EngineOK, "a second repair failed");
+      Check(!report.mended, "a second repair found the update flag set");
+      Check(mem.FileBytes("FUZZ.DAT") == mended_dat && mem.FileBytes("FUZZ.IX") == mended_ix,
+            "a second repair changed the database");
+    }
+  }
+
   fb::Fileblock handle = nullptr;
   fb::OpenFileblock(handle, "FUZZ");
   Check(fb::EngineOK == (fb::EngineStatus == 0), "EngineOK and EngineStatus disagree");
@@ -80,9 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto grown = [&](const char* name, std::size_t before) {
     return mem.FileBytes(name).size() > before;
   };
-  Check(!grown("FUZZ.DAT", dat.size() + static_cast<std::size_t>(added * record_length)),
+  // A repair may finish a creation: a data file of one header slot, an index of its header row.
+  const std::size_t dat_floor = (flags & 16) && dat.size() < 1071 ? 1071 : dat.size();
+  const std::size_t ix_floor = (flags & 16) && ix.size() < 9640 ? 9640 : ix.size();
+  Check(!grown("FUZZ.DAT", dat_floor + static_cast<std::size_t>(added * record_length)),
         "the data file grew by more than the records added");
-  Check(!grown("FUZZ.IX", ix.size()), "the index file grew");
+  Check(!grown("FUZZ.IX", ix_floor), "the index file grew");
   if (flags & 1) Check(!grown("FUZZ.DIA", dia.size() < 1 ? 1 : dia.size()), "the dialog grew");
 
   fb::ReleasePagestack();

@@ -152,12 +152,13 @@ ZEX_FUZZ_CHECKER std::size_t CompareWithPlainReading(std::string_view text, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  // One in-memory layer for the whole run: the create below cuts both files to nothing, and
-  // their vectors keep their room, so a long input does not grow a data file from scratch
-  // every time.
+  // One in-memory layer for the whole run; a database is only ever created new, so the last
+  // input's files go first.
   static fb::MemFileLayer& mem = *new fb::MemFileLayer;
   fb::SetFileLayer(&mem);
   fb::InitEngine();
+  mem.RemoveFile("FUZZ.DAT");
+  mem.RemoveFile("FUZZ.IX");
   constexpr fb::KeyTableEntry kKeys[5] = {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}};
   fb::Fileblock handle = nullptr;
   fb::CreateFileblock(handle, "FUZZ", kRecordLength, 5, kKeys);

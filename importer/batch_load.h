@@ -18,9 +18,18 @@ namespace zelk::importer {
 // A batch load that ends where the screens end with exit code 1: `message` says why (with the
 // engine's status number and text where there is one).
 struct LoadFailure : ProgramExit {
-  explicit LoadFailure(std::string text) : ProgramExit{1}, message(std::move(text)) {}
+  explicit LoadFailure(std::string text, std::string way_out = {})
+      : ProgramExit{1}, message(std::move(text)), hint(std::move(way_out)) {}
   std::string message;
+  std::string hint;  // a second line that names the way out, or empty
 };
+
+// "error 10010: Index file probably corrupt (not closed correctly)": the status number and
+// text of the engine's last failure, and the cause behind them when the engine knows it.
+std::string StatusAndCause(std::int16_t status);
+
+// "Not closed correctly: zelkload --repair NAME mends it." for the database `name` as typed.
+std::string RepairHint(const std::string& name);
 
 // Told after each stored record; may throw ProgramExit to end the run (the records stored
 // before stay, and the engine's exit step closes the database).
@@ -28,6 +37,10 @@ class LoadProgress {
  public:
   virtual ~LoadProgress() = default;
   virtual void RecordStored(RecordCount count, const InputFile& zex) = 0;
+  // The database `data_file` is open and the records are about to be read; and the ZEX file
+  // has been read to its end (the close follows).
+  virtual void LoadStarted(const std::string& data_file) { (void)data_file; }
+  virtual void LoadFinished() {}
 };
 
 class NoLoadProgress : public LoadProgress {
@@ -50,8 +63,10 @@ struct BatchLoadResult {
 
 // Runs the load. Needs the engine set up (InitEngine) and leaves the page buffers released.
 // Failures: LoadFailure for everything the screens end with 1 (memory, a ZEX file that is not
-// found, a missing database without `create`, creation, opening, a foreign record length, a
-// refused record, a failed close); RuntimeError for a read failure of the ZEX file.
+// found, a missing database without `create`, creation, opening, a database another program
+// is writing to, a foreign record length, a refused record, a failed close, a ZEX file that
+// is not empty but gives no record); RuntimeError for a read failure of the ZEX file. The
+// engine's status number and text come with the cause behind them where there is one.
 BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress);
 
 }  // namespace zelk::importer

@@ -140,20 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, BatchLoadFailureTest,
     ::testing::Values(
         Failure{"Creation", Setup::kNone, FileCall::kCreate, 1, ENOENT, false, "nodir/db",
-                "cannot create nodir/db.DAT: error 9900: Invalid path name"},
+                "cannot create nodir/db.DAT: error 9900: Invalid path name (No such file or "
+                "directory)"},
         Failure{"CloseAfterCreation", Setup::kNone, FileCall::kClose, 1, EIO, false, "fresh",
-                "cannot create fresh.DAT: error 10160: " + fileblock::StatusText(10160)},
+                "cannot create fresh.DAT: error 10160: " + fileblock::StatusText(10160) +
+                    " (Input/output error)"},
         Failure{"Open", Setup::kDemoNotClosed, FileCall::kAny, 0, 0, false, "DEMO",
-                "cannot open DEMO.DAT: error 10010: " + fileblock::StatusText(10010)},
+                "cannot open DEMO.DAT: error 10010: " + fileblock::StatusText(10010) +
+                    " (not closed correctly)"},
         Failure{"ForeignRecordLength", Setup::kOther500, FileCall::kAny, 0, 0, false, "other",
                 "OTHER.DAT holds records of 500 bytes, not 1071: it is not a ZELK database; no "
                 "record was added to it"},
         // Writes of a load: the update flag, then one per record.
-        Failure{
-            "RefusedRecord", Setup::kDemo, FileCall::kWrite, 4, ENOSPC, false, "DEMO",
-            "unable to add a record to the database: error 10075: " + fileblock::StatusText(10075)},
+        Failure{"RefusedRecord", Setup::kDemo, FileCall::kWrite, 4, ENOSPC, false, "DEMO",
+                "unable to add a record to the database: error 10075: " +
+                    fileblock::StatusText(10075) + " (No space left on device)"},
         Failure{"FailedClose", Setup::kDemo, FileCall::kWrite, 5, ENOSPC, true, "DEMO",
-                "DEMO.DAT was not closed correctly: error 10160: " + fileblock::StatusText(10160)},
+                "DEMO.DAT was not closed correctly: error 10160: " + fileblock::StatusText(10160) +
+                    " (No space left on device)"},
         Failure{"Memory", Setup::kSmallHeap, FileCall::kAny, 0, 0, false, "DEMO",
                 "Insufficient memory to run this application"}),
     [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.what); });
@@ -219,6 +223,44 @@ TEST_F(BatchLoadTest, EndedMidLoadTheDatabaseIsClosedCorrectly) {
   EXPECT_EQ(Int32At(dat, 8), 20);
   EXPECT_EQ(dat.size(), 21 * kRecordLength);
   EXPECT_EQ(FieldText(Slot(dat, 20), zex::kA1), "author 19");
+}
+
+TEST_F(BatchLoadTest, TheWayOutAndTheCausesOfAnOpenThatFails) {
+  CreateDatabase("DEMO");
+  const std::string zex = WriteZex("in.zex", kThreeRecords);
+  // Another program writes to the database: refused at once, nothing written.
+  fileblock::Fileblock other = nullptr;
+  fileblock::OpenFileblock(other, "DEMO");
+  ASSERT_TRUE(fileblock::EngineOK);
+  const Bytes dat = File("DEMO.DAT");
+  EXPECT_EQ(Load("DEMO", zex, false), "DEMO.DAT is in use by another program");
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  fileblock::CloseFileblock(other);
+  // Not closed correctly: the message names the repair on a line of its own.
+  Bytes flagged = File("DEMO.DAT");
+  flagged[20] = 1;
+  mem_.SetFile("DEMO.DAT", flagged);
+  NoLoadProgress none;
+  try {
+    RunBatchLoad({"demo.dat", zex, false}, none);
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadFailure& failure) {
+    EXPECT_EQ(failure.hint, "Not closed correctly: zelkload --repair demo.dat mends it.");
+  }
+  // The index file is missing.
+  flagged[20] = 0;
+  mem_.SetFile("DEMO.DAT", flagged);
+  mem_.RemoveFile("DEMO.IX");
+  EXPECT_EQ(Load("DEMO", zex, false),
+            "cannot open DEMO.DAT: error 10010: Index file probably corrupt (DEMO.IX is missing)");
+}
+
+TEST_F(BatchLoadTest, AFileWithTextButNoRecordIsAFailure) {
+  CreateDatabase("DEMO");
+  const std::string none = WriteZex("none.zex", "A1: no separator\r\nT1: at all\r\n");
+  EXPECT_EQ(Load("DEMO", none, false), "no records found in " + none);
+  EXPECT_EQ(Int32At(File("DEMO.DAT"), 8), 0);
+  EXPECT_EQ(Load("DEMO", WriteZex("empty.zex", ""), false), "") << "an empty file is no fault";
 }
 
 }  // namespace

@@ -86,9 +86,17 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
   }
   fileblock::OpenFileblock(fb, name.view());
   if (!EngineOK) {
+    const fileblock::CauseKind cause = fileblock::EngineCause.kind;
     SoundAlarm();
     con_write_line("ERROR!  Having a problem opening your database file.");
     con_write_line("You may need to run ZELKNDX on the file before continuing.");
+    // What the user can do about the two causes the message above does not cover.
+    if (cause == fileblock::CauseKind::kInUse) {
+      con_write_line(Cp437FromUtf8(name.view()) + ".DAT is in use by another program.");
+    } else if (cause == fileblock::CauseKind::kNotClosedCorrectly) {
+      con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
+                     " mends it.");
+    }
     Quit(1);
   }
   RefuseForeignRecordLength(fb, name);
@@ -150,16 +158,34 @@ void RunZelkload() {
   zex.Open(input_name);
   con_write_line("Working.  A '*' will appear as each record is processed.");
   LoaderState loader;
-  const RecordCount count = LoadImportText(loader, zex, fb);
-  ShowCompletion(count, name, loader.characters_changed);
+  RecordCount count = 0;
+  try {
+    count = LoadImportText(loader, zex, fb);
+  } catch (const ProgramExit& exit) {
+    // Ended by the user's break: a rerun of the same file would add these records again.
+    if (exit.code == 255) {
+      try {
+        con_write_line(std::to_string(loader.count) + " records were added before the break.");
+      } catch (...) {  // a terminal that is gone takes no more lines
+      }
+    }
+    throw;
+  }
+  // The completion is shown only once the database is closed correctly: until then the
+  // records are not safely counted.
   fileblock::CloseFileblock(fb);
   if (!EngineOK) {
     // The records are in the data file, but its header does not say so: the user must know.
     const std::int16_t status = EngineStatus;
+    con_write_line();
     con_write_line("Error.  The database was not closed correctly.");
     con_write_line(FatalErrorLine(status));
+    con_write_line(std::to_string(count) + " records were added before it.");
+    con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
+                   " mends it.");
     Quit(1);
   }
+  ShowCompletion(count, name, loader.characters_changed);
   zex.Close();
 }
 

@@ -12,6 +12,7 @@
 #include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
+#include "importer/batch_load.h"
 #include "importer/help_screens.h"
 #include "importer/testing/importer_fixture.h"
 
@@ -206,9 +207,42 @@ TEST_F(FrontEndTest, OpenFailureSoundsTheAlarmAndEndsWithOne) {
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_EQ(Line(3), "ERROR!  Having a problem opening your database file.");
   EXPECT_EQ(Line(4), "You may need to run ZELKNDX on the file before continuing.");
+  EXPECT_EQ(Line(5), "Not closed correctly: zelkload --repair DEMO mends it.");
   EXPECT_EQ(term().beeps(), 1);
   EXPECT_EQ(File("DEMO.DAT"), dat);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
+}
+
+// The screens hold the database from its open, while they ask for the input file: a batch
+// load started meanwhile is refused and writes nothing; and the screens are refused a
+// database that another program holds.
+TEST_F(FrontEndTest, TheScreensAndABatchLoadNeverWriteAtOnce) {
+  CreateDatabase("DEMO");
+  CheckMemory();
+  TypeLine("DEMO");
+  fileblock::Fileblock fb = nullptr;
+  OpenDatabase(fb);
+  ASSERT_NE(fb, nullptr);
+  const Bytes dat = File("DEMO.DAT");
+  NoLoadProgress none;
+  try {
+    RunBatchLoad({"DEMO", WriteZex("in.zex", "**\r\nA1: batch\r\n**\r\n"), false}, none);
+    ADD_FAILURE() << "the batch load went in";
+  } catch (const LoadFailure& failure) {
+    EXPECT_EQ(failure.message, "DEMO.DAT is in use by another program");
+  }
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  fileblock::CloseFileblock(fb);
+
+  int batch = -1;  // another program's writer: its own handle and lock
+  ASSERT_EQ(mem_.Open("DEMO.DAT", batch), 0);
+  ASSERT_EQ(mem_.Lock(batch, true), 0);
+  TypeDatabase("DEMO");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(Line(3), "ERROR!  Having a problem opening your database file.");
+  EXPECT_EQ(Line(5), "DEMO.DAT is in use by another program.");
+  EXPECT_EQ(File("DEMO.DAT"), dat);
+  mem_.Close(batch);
 }
 
 TEST_F(FrontEndTest, CreationFailureGivesTheSevereErrorReport) {
@@ -268,6 +302,7 @@ TEST_F(FrontEndTest, RefusedRecordEndsWithOneAndTheHeaderMatchesTheStoredRecords
   EXPECT_EQ(Line(1), "Error.  Halting program.");
   EXPECT_EQ(Line(2), "Unable to add a record to the database.");
   EXPECT_EQ(Line(3).rfind("Fatal Error: ", 0), 0u);
+  EXPECT_EQ(Line(4), "2 records were added before it.");
   const Bytes& dat = File("DEMO.DAT");
   EXPECT_EQ(dat[20], 0);
   EXPECT_EQ(Int32At(dat, 8), 2);
@@ -284,9 +319,13 @@ TEST_F(FrontEndTest, FailedCloseAtTheEndIsReportedWithOne) {
   TypeDatabase("DEMO");
   TypeInput(kTwoRecords);
   EXPECT_EQ(RunProgram(), 1);
-  EXPECT_EQ(Line(2), "Conversion complete.  2 records were added to DEMO");
-  EXPECT_EQ(Line(6), "Error.  The database was not closed correctly.");
-  EXPECT_EQ(Line(7), "Fatal Error: " + fileblock::StatusText(10160));
+  // No completion screen: the records are not counted in the header.
+  EXPECT_EQ(RowStartingWith("Conversion complete."), 0);
+  const int row = RowStartingWith("Error.  The database was not closed correctly.");
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(Line(row + 1), "Fatal Error: " + fileblock::StatusText(10160));
+  EXPECT_EQ(Line(row + 2), "2 records were added before it.");
+  EXPECT_EQ(Line(row + 3), "Not closed correctly: zelkload --repair DEMO mends it.");
   // The data file says it was not closed correctly, so the next open refuses it.
   EXPECT_EQ(File("DEMO.DAT")[20], 1);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
@@ -317,6 +356,8 @@ TEST_F(FrontEndTest, BreakDuringTheLoadClosesTheDatabaseCorrectly) {
   EXPECT_LT(stored, 2000);
   EXPECT_EQ(dat[20], 0) << "closed correctly";
   EXPECT_EQ(dat.size(), static_cast<std::size_t>(stored + 1) * kRecordLength);
+  EXPECT_NE(RowStartingWith(std::to_string(stored) + " records were added before the break."), 0)
+      << "the screen does not say how many records went in";
   for (std::int32_t n = 1; n <= stored; ++n) {
     EXPECT_EQ(FieldText(Slot(dat, n), zex::kA1), "author " + std::to_string(n - 1));
   }

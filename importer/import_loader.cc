@@ -54,6 +54,7 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
   s.mark = mark;
   s.count = 0;
   s.refused_status = 0;
+  s.refused_cause.clear();
   s.characters_changed = 0;
   ClearFields(s.fields);
   s.field_changes.fill(0);
@@ -95,10 +96,13 @@ void StoreRecord(LoaderState& s) {
     return;
   }
   s.refused_status = fileblock::EngineStatus;
+  s.refused_cause = fileblock::EngineCauseText();
   con_clear();
   con_write_line("Error.  Halting program.");
   con_write_line("Unable to add a record to the database.");
   con_write_line(FatalErrorLine(s.refused_status));
+  // A rerun of the same file would add these again: the user must know how many went in.
+  con_write_line(std::to_string(s.count) + " records were added before it.");
   fileblock::ReleasePagestack();
   // A run that could not store all its records is a failure, not a normal end.
   throw ProgramExit{1};

@@ -54,6 +54,8 @@ struct LoaderState {
   // The engine status of the record StoreRecord last refused (0 when none was refused), kept
   // for a caller that reports the refusal itself after the run has ended.
   std::int16_t refused_status = 0;
+  // The engine's cause of that refusal ("No space left on device"), or empty.
+  std::string refused_cause;
 };
 
 // Reads the whole of `zex` (open, at its start) and stores its records in `fb` with

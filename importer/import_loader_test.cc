@@ -156,6 +156,7 @@ TEST_F(LoaderTest, ReadingRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
+    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
     SetUp();
     const RecordCount n = Load(c.text);
     EXPECT_EQ(n, c.records.size());
@@ -214,6 +215,7 @@ TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
   EXPECT_EQ(Line(1), "Error.  Halting program.");
   EXPECT_EQ(Line(2), "Unable to add a record to the database.");
   EXPECT_EQ(Line(3), "Fatal Error: " + fileblock::StatusText(10140));
+  EXPECT_EQ(Line(4), "2 records were added before it.");
   EXPECT_EQ(term().beeps(), 0);
   // The engine's exit step closes the database: the header matches the two stored records.
   RunExitSteps();
@@ -359,6 +361,7 @@ TEST_F(LoaderTest, LineEndTableAndUtf8) {
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
+    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
     SetUp();
     const RecordCount n = Load(c.text);
     EXPECT_EQ(n, c.records.size());

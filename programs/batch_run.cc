@@ -71,6 +71,12 @@ int FinishStandardOutput(const std::string& program, int code) {
   return error;
 }
 
+void PrintResult(const std::string& line) {
+  const std::string shown = TextForDescriptor(line, STDOUT_FILENO);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
 int RunBatch(const std::string& program, const std::function<int()>& body) {
   // Signals set the break flag; the file calls see it at every open, read and write (and a
   // load after every record), and the run ends with 128 + the signal's number after the

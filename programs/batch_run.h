@@ -18,6 +18,10 @@ int UsageError(const std::string& program, const std::string& reason);
 // Writes "PROGRAM: MESSAGE" on standard error (erasing the progress line first).
 void ReportError(const std::string& program, const std::string& message);
 
+// Writes `line` and a line end on standard output; on a terminal the bytes of names in it
+// that would drive the terminal are shown escaped, as in ReportError.
+void PrintResult(const std::string& line);
+
 // Ends the program's result on standard output: hands what is buffered to the system and
 // closes it. When any write to it failed (earlier, at the flush or at the close: a full disk,
 // a closed pipe with SIGPIPE ignored, a descriptor that is not open or was closed when the

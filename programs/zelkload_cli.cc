@@ -10,6 +10,7 @@
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
+#include "fileblock/roll_forward.h"
 #include "importer/batch_load.h"
 #include "importer/database_name.h"
 #include "importer/front_end.h"
@@ -27,29 +28,49 @@ constexpr const char* kUsage =
     "Usage: zelkload                                (the screens)\n"
     "       zelkload [-c] [-q] DATABASE ZEXFILE\n"
     "       zelkload --check DATABASE\n"
+    "       zelkload --repair DATABASE\n"
     "Append the records of a ZEX import file to a ZELK database (NAME.DAT and NAME.IX),\n"
-    "or check a database without changing it.\n"
+    "check a database without changing it, or mend one that was not closed correctly.\n"
     "\n"
     "  -c, --create    create DATABASE (1071-byte records, five keys) when it does not exist\n"
     "  -q, --quiet     no progress line on standard error\n"
     "      --check     check DATABASE: list every fault, then a summary line\n"
+    "      --repair    mend DATABASE after a crash: keep every whole record, cut a part\n"
+    "                  slot, chain the free slots, rewrite the header\n"
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
     "\n"
     "DATABASE is a name such as DEMO or DEMO.DAT; ZEXFILE may be '-' for standard input.\n"
     "Rebuild the index with ZELKNDX after a load.\n"
     "Exit status: 0 done (check: no problem found), 1 the load failed (check: problems\n"
-    "found), 64 usage error, N a run-time error N (an errno value), 130/143/129 ended by\n"
+    "found; repair: not mended), 64 usage error, N a run-time error N (an errno value), "
+    "130/143/129 ended by\n"
     "SIGINT/SIGTERM/SIGHUP after closing the database correctly.\n";
 
-enum { kCheckOption = 1000 };
+enum { kCheckOption = 1000, kRepairOption };
 
 class BatchLoadProgress : public importer::LoadProgress {
  public:
   void RecordStored(importer::RecordCount count, const InputFile& zex) override {
+    count_ = count;
     EndOnBreak();
     if (TheProgressLine().active()) TheProgressLine().Count(count, zex);
   }
+  void LoadStarted(const std::string& data_file) override { data_file_ = data_file; }
+  void LoadFinished() override { finished_ = true; }
+
+  // A load that ended before the end of its ZEX file (a signal, a refused record, a read
+  // error) says how many records went in, so that a rerun does not add them twice.
+  void ReportEarlyEnd() const {
+    if (data_file_.empty() || finished_) return;
+    ReportError(kProgram, std::to_string(count_) + " records were added to " + data_file_ +
+                              " before the load ended.");
+  }
+
+ private:
+  importer::RecordCount count_ = 0;
+  std::string data_file_;  // empty until the load begins
+  bool finished_ = false;
 };
 
 int Load(const importer::BatchLoad& job, bool quiet) {
@@ -59,30 +80,66 @@ int Load(const importer::BatchLoad& job, bool quiet) {
   try {
     const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
     TheProgressLine().Erase();
-    std::printf("Records added to %s: %u\n", result.data_file_name.c_str(), result.count);
+    PrintResult("Records added to " + result.data_file_name + ": " + std::to_string(result.count));
     if (result.characters_changed > 0) {
-      std::printf("%.*s%llu\n", static_cast<int>(kCharactersChangedLabel.size()),
-                  kCharactersChangedLabel.data(),
-                  static_cast<unsigned long long>(result.characters_changed));
+      PrintResult(std::string(kCharactersChangedLabel) + std::to_string(result.characters_changed));
     }
-    std::fflush(stdout);
-    return 0;
+    return FinishStandardOutput(kProgram, 0);
   } catch (const importer::LoadFailure& failure) {
     ReportError(kProgram, failure.message);
+    if (!failure.hint.empty()) ReportError(kProgram, failure.hint);
+    progress.ReportEarlyEnd();
+    return 1;
+  } catch (...) {
+    progress.ReportEarlyEnd();
+    throw;
+  }
+}
+
+const fileblock::ExpectedShape kZelkShape{static_cast<std::int32_t>(importer::kRecordLength),
+                                          importer::kZelkKeyCount, importer::kZelkKeyTable,
+                                          importer::CheckZelkRecord};
+
+int Repair(const std::string& database) {
+  fileblock::InitEngine();
+  fileblock::InitPagestack(fileblock::FreeHeap() - 30000);
+  if (!fileblock::EngineOK) {
+    ReportError(kProgram, "Insufficient memory to run this application");
     return 1;
   }
+  const importer::DatabaseName name = importer::ReduceDatabaseName(database);
+  fileblock::RepairReport report;
+  fileblock::RepairDatabase(name.view(), kZelkShape, report);
+  const bool ok = fileblock::EngineOK;
+  const bool in_use = fileblock::EngineCause.kind == fileblock::CauseKind::kInUse;
+  const std::string why = ok || !report.refusal.empty()
+                              ? report.refusal
+                              : importer::StatusAndCause(fileblock::EngineStatus);
+  fileblock::ReleasePagestack();
+  const std::string& data = report.data_file;
+  if (!ok) {
+    ReportError(kProgram, in_use ? data + " is in use by another program"
+                                 : "cannot repair " + data + ": " + why);
+    return 1;
+  }
+  if (report.mended) {
+    PrintResult(data + ": kept " + fileblock::WithThousands(report.kept) + " records, cut " +
+                fileblock::WithThousands(report.cut_bytes) + " bytes; " +
+                fileblock::WithThousands(report.free_slots) + " slots free.");
+  } else {
+    PrintResult(data + " was closed correctly: nothing to mend.");
+  }
+  if (report.dialog_replayed) PrintResult(data + ": the pending dialog file was replayed.");
+  return FinishStandardOutput(kProgram, 0);
 }
 
 int Check(const std::string& database) {
   const importer::DatabaseName name = importer::ReduceDatabaseName(database);
-  const fileblock::ExpectedShape shape{static_cast<std::int32_t>(importer::kRecordLength),
-                                       importer::kZelkKeyCount, importer::kZelkKeyTable,
-                                       importer::CheckZelkRecord};
-  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name.view(), shape);
-  for (const std::string& line : check.problems) std::printf("%s\n", line.c_str());
-  std::printf("%s\n", check.summary.c_str());
-  std::fflush(stdout);
-  return check.problem_count == 0 ? 0 : 1;
+  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name.view(), kZelkShape);
+  for (const std::string& line : check.problems) PrintResult(line);
+  if (check.not_closed) PrintResult(importer::RepairHint(database));
+  PrintResult(check.summary);
+  return FinishStandardOutput(kProgram, check.problem_count == 0 ? 0 : 1);
 }
 
 }  // namespace
@@ -91,13 +148,17 @@ int ZelkloadMain(int argc, char** argv) {
   if (argc <= 1) return RunProgram(importer::RunZelkload);
 
   argv[0] = const_cast<char*>(kProgram);  // getopt_long names the program in its reports
-  static const option kOptions[] = {
-      {"create", no_argument, nullptr, 'c'},         {"quiet", no_argument, nullptr, 'q'},
-      {"check", no_argument, nullptr, kCheckOption}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"create", no_argument, nullptr, 'c'},
+                                    {"quiet", no_argument, nullptr, 'q'},
+                                    {"check", no_argument, nullptr, kCheckOption},
+                                    {"repair", no_argument, nullptr, kRepairOption},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   bool create = false;
   bool quiet = false;
   bool check = false;
+  bool repair = false;
   int opt = 0;
   while ((opt = getopt_long(argc, argv, "cqhV", kOptions, nullptr)) != -1) {
     switch (opt) {
@@ -109,6 +170,9 @@ int ZelkloadMain(int argc, char** argv) {
         break;
       case kCheckOption:
         check = true;
+        break;
+      case kRepairOption:
+        repair = true;
         break;
       case 'h':
         std::fputs(kUsage, stdout);
@@ -122,6 +186,16 @@ int ZelkloadMain(int argc, char** argv) {
     }
   }
   const int operands = argc - optind;
+  if (repair) {
+    if (check) return UsageError(kProgram, "--check and --repair do not go together");
+    if (create) return UsageError(kProgram, "--repair mends a database: it does not take --create");
+    if (operands == 0) return UsageError(kProgram, "missing DATABASE");
+    if (operands > 1) return UsageError(kProgram, "--repair takes only DATABASE, not a ZEXFILE");
+    const std::string database = argv[optind];
+    if (importer::ReduceDatabaseName(database).empty())
+      return UsageError(kProgram, "empty DATABASE name");
+    return RunBatch(kProgram, [&database] { return Repair(database); });
+  }
   if (check) {
     if (create) return UsageError(kProgram, "--check changes nothing: it does not take --create");
     if (operands == 0) return UsageError(kProgram, "missing DATABASE");

@@ -9,6 +9,9 @@
 #   4. the real zelkload in tmux at 80x25, from the Enter after the input name to its end.
 #   scripts/bench_zelkload.sh [BUILD_DIR] [N]     (defaults: build, 1000000)
 # ZELK_BENCH_NO_BUILD=1 uses the programs already built in BUILD_DIR.
+# ZELK_BENCH_BASE=OTHER_BUILD_DIR also runs that build's zelkload_bench and `zelkload -q -c`
+# (an older version, say) against this one's, alternately three times on the same ZEX file,
+# and prints the ratio of the best times.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 build=$(in_root "${1:-build}")
@@ -29,6 +32,38 @@ echo "$bench"
 bench_seconds=$(sed -E 's/.* in ([0-9.]+) s.*/\1/' <<<"$bench")
 rm -f BENCH.DAT BENCH.IX
 sync
+
+# 1b. Against another build, in the same run: the same file, the same disk, turn about.
+if [ -n "${ZELK_BENCH_BASE:-}" ]; then
+  base=$(cd "$ZELK_BENCH_BASE" && pwd)
+  best() { sort -n | head -1; }
+  timed_load() {  # timed_load BUILD: seconds of `zelkload -q -c` into a new database
+    rm -f CMP.DAT CMP.IX
+    sync
+    local s e
+    s=$(date +%s.%N)
+    "$1/zelkload" -q -c CMP LOAD.ZEX >/dev/null
+    e=$(date +%s.%N)
+    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", e - s }'
+  }
+  : >base_bench; : >this_bench; : >base_load; : >this_load
+  for _ in 1 2 3; do
+    for which in base this; do
+      dir=$build
+      [ "$which" = base ] && dir=$base
+      rm -f CMP.DAT CMP.IX
+      sync
+      "$dir/bench/zelkload_bench" LOAD.ZEX CMP | sed -E 's/.* in ([0-9.]+) s.*/\1/' >>"${which}_bench"
+      timed_load "$dir" >>"${which}_load"
+    done
+  done
+  rm -f CMP.DAT CMP.IX
+  awk -v b="$(best <base_bench)" -v t="$(best <this_bench)" 'BEGIN {
+    printf "zelkload_bench, best of 3: base %.3f s, this %.3f s: %+.1f %%\n", b, t, (t / b - 1) * 100 }'
+  awk -v b="$(best <base_load)" -v t="$(best <this_load)" 'BEGIN {
+    printf "zelkload -q -c, best of 3: base %.3f s, this %.3f s: %+.1f %%\n", b, t, (t / b - 1) * 100 }'
+  sync
+fi
 
 # 2. The plain write loop.
 plain=$("$build/bench/plain_write_baseline" "$n" PLAIN.DAT)

@@ -28,8 +28,8 @@ void FaultyFileLayer::Clear() {
   log_.clear();
 }
 
-int FaultyFileLayer::Enter(FileCall kind, std::size_t count) {
-  log_.push_back(LoggedCall{kind, count});
+int FaultyFileLayer::Enter(FileCall kind, std::size_t count, int handle) {
+  log_.push_back(LoggedCall{kind, count, handle});
   ++counts_[static_cast<int>(FileCall::kAny)];
   ++counts_[static_cast<int>(kind)];
   if (fail_at_ == 0) return 0;
@@ -67,7 +67,7 @@ int FaultyFileLayer::Open(const std::string& name, int& handle) {
 }
 
 int FaultyFileLayer::Close(int handle) {
-  if (int e = Enter(FileCall::kClose, 0)) return e;
+  if (int e = Enter(FileCall::kClose, 0, handle)) return e;
   return inner_.Close(handle);
 }
 
@@ -82,7 +82,7 @@ int FaultyFileLayer::Probe(const std::string& name, bool& is_file) {
 }
 
 int FaultyFileLayer::Seek(int handle, std::int64_t position) {
-  if (int e = Enter(FileCall::kSeek, 0)) return e;
+  if (int e = Enter(FileCall::kSeek, 0, handle)) return e;
   return inner_.Seek(handle, position);
 }
 
@@ -93,14 +93,14 @@ int FaultyFileLayer::SeekEnd(int handle, std::int64_t& position) {
 
 int FaultyFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) {
   done = 0;
-  if (int e = Enter(FileCall::kRead, count)) return e;
+  if (int e = Enter(FileCall::kRead, count, handle)) return e;
   return inner_.Read(handle, buffer, Allowed(FileCall::kRead, count), done);
 }
 
 int FaultyFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t count,
                            std::size_t& done) {
   done = 0;
-  if (int e = Enter(FileCall::kWrite, count)) return e;
+  if (int e = Enter(FileCall::kWrite, count, handle)) return e;
   const std::size_t allowed = Allowed(FileCall::kWrite, count);
   // A full disk takes nothing more: the write fails outright rather than cutting the file.
   if (count > 0 && allowed == 0 && disk_room_ == 0) return ENOSPC;
@@ -111,8 +111,23 @@ int FaultyFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t c
 }
 
 int FaultyFileLayer::Flush(int handle) {
-  if (int e = Enter(FileCall::kFlush, 0)) return e;
+  if (int e = Enter(FileCall::kFlush, 0, handle)) return e;
   return inner_.Flush(handle);
+}
+
+int FaultyFileLayer::Sync(int handle) {
+  if (int e = Enter(FileCall::kSync, 0, handle)) return e;
+  return inner_.Sync(handle);
+}
+
+int FaultyFileLayer::SyncFolder(const std::string& name) {
+  if (int e = Enter(FileCall::kSyncFolder, 0)) return e;
+  return inner_.SyncFolder(name);
+}
+
+int FaultyFileLayer::Lock(int handle, bool exclusive) {
+  if (int e = Enter(FileCall::kLock, 0, handle)) return e;
+  return inner_.Lock(handle, exclusive);
 }
 
 }  // namespace zelk::fileblock

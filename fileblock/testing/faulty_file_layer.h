@@ -13,13 +13,29 @@
 
 namespace zelk::fileblock {
 
-enum class FileCall { kAny, kCreate, kOpen, kClose, kErase, kProbe, kSeek, kRead, kWrite, kFlush };
+enum class FileCall {
+  kAny,
+  kCreate,
+  kOpen,
+  kClose,
+  kErase,
+  kProbe,
+  kSeek,
+  kRead,
+  kWrite,
+  kFlush,
+  kSync,
+  kSyncFolder,
+  kLock,
+};
+constexpr int kFileCallKinds = 13;
 
 class FaultyFileLayer : public FileLayer {
  public:
   struct LoggedCall {
     FileCall kind;
     std::size_t count;  // bytes asked for (reads and writes), else 0
+    int handle = -1;    // the handle the call was made on, -1 for calls by name
   };
 
   explicit FaultyFileLayer(FileLayer& inner) : inner_(inner) {}
@@ -48,16 +64,19 @@ class FaultyFileLayer : public FileLayer {
   int Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Write(int handle, const std::uint8_t* buffer, std::size_t count, std::size_t& done) override;
   int Flush(int handle) override;
+  int Sync(int handle) override;
+  int SyncFolder(const std::string& name) override;
+  int Lock(int handle, bool exclusive) override;
   std::string Resolve(const std::string& name) override { return inner_.Resolve(name); }
 
  private:
   // Counts the call and returns the errno to fail it with, or 0.
-  int Enter(FileCall kind, std::size_t count);
+  int Enter(FileCall kind, std::size_t count, int handle = -1);
   // The number of bytes a read/write of `count` may move (short transfers, full disk).
   std::size_t Allowed(FileCall kind, std::size_t count);
 
   FileLayer& inner_;
-  int counts_[10] = {};
+  int counts_[kFileCallKinds] = {};
   FileCall fail_kind_ = FileCall::kAny;
   int fail_at_ = 0;  // 0: no error fault armed
   int fail_error_ = 0;

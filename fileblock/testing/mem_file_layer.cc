@@ -36,9 +36,9 @@ MemFileLayer::Handle* MemFileLayer::Find(int handle) {
 int MemFileLayer::Create(const std::string& name, int& handle) {
   const std::string real = Resolve(name);
   if (!DirectoryExists(real) || BaseNamePart(real).empty()) return ENOENT;
+  if (files_.count(real) != 0) return EEXIST;
   auto& slot = files_[real];
-  if (!slot) slot = std::make_shared<File>();
-  slot->bytes.clear();
+  slot = std::make_shared<File>();
   handle = next_handle_++;
   handles_[handle] = Handle{slot, 0};
   return 0;
@@ -121,6 +121,27 @@ int MemFileLayer::Flush(int handle) {
   Handle* h = Find(handle);
   if (h == nullptr) return EBADF;
   h->file->committed = h->file->bytes;
+  return 0;
+}
+
+int MemFileLayer::Sync(int handle) {
+  ++syncs_;
+  return Flush(handle);
+}
+
+int MemFileLayer::SyncFolder(const std::string&) {
+  ++folder_syncs_;
+  return 0;
+}
+
+int MemFileLayer::Lock(int handle, bool exclusive) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return EBADF;
+  for (const auto& [other, held] : handles_) {
+    if (other == handle || held.file != h->file || held.lock == Held::kNone) continue;
+    if (exclusive || held.lock == Held::kExclusive) return EAGAIN;
+  }
+  h->lock = exclusive ? Held::kExclusive : Held::kShared;
   return 0;
 }
 

@@ -26,9 +26,10 @@ printf 'PMID- 1\nTI  - A title\nAU  - Smith A\n\nPMID- 2\nTI  - Another\nAU  - J
 rc=$?
 [ "$rc" -eq 9 ] || fail "conversion with 0-2 closed: exit $rc, not 9"
 grep -q '^T1: A title' dl.ZEX || fail "conversion with 0-2 closed: no ZEX written"
+# The same for the load's result line: the records are in, the exit code says it was not told.
 "$load" -q -c db dl.ZEX <&- >&- 2>&-
 rc=$?
-[ "$rc" -eq 0 ] || fail "load with 0-2 closed: exit $rc"
+[ "$rc" -eq 9 ] || fail "load with 0-2 closed: exit $rc, not 9"
 # "Interrupted." is written while the database is open: a load waiting on a pipe, then SIGTERM.
 python3 -c '
 import sys
@@ -58,6 +59,14 @@ if command -v script >/dev/null; then
   grep -qaF 'evil\e]0;owned\a\e[2J\nzelkload: forged' typescript ||
     fail "the escaped name is not on the terminal: $(cat -A typescript | head -3)"
   [ "$(grep -ca 'zelkload:' typescript)" -eq 1 ] || fail "a second message line was forged: $(cat -A typescript)"
+fi
+
+# The result line on standard output: a database name with ESC [ 2 J, escaped on a terminal.
+if command -v script >/dev/null; then
+  ZELK_DB=$'ev\e[2Jil' script -q -e -c "'$load' -q -c \"\$ZELK_DB\" dl.ZEX" /dev/null </dev/null >typescript 2>&1
+  grep -qaF 'Records added to ev\e[2Jil.DAT: 2' typescript ||
+    fail "the result line does not show the name escaped: $(cat -A typescript | head -3)"
+  grep -qa $'\e' typescript && fail "ESC reached the terminal in the result line"
 fi
 
 echo "failures: $failures"

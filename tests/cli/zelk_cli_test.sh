@@ -65,6 +65,10 @@ zelkload|DEMO|zelkload: missing ZEXFILE
 zelkload|-c|zelkload: missing DATABASE and ZEXFILE
 zelkload|DEMO IN.ZEX MORE|zelkload: extra argument 'MORE'
 zelkload|--frobnicate DEMO IN.ZEX|zelkload: unrecognized option '--frobnicate'
+zelkload|--repair|zelkload: missing DATABASE
+zelkload|--repair DEMO IN.ZEX|zelkload: --repair takes only DATABASE, not a ZEXFILE
+zelkload|--repair --check DEMO|zelkload: --check and --repair do not go together
+zelkload|--repair -c DEMO|zelkload: --repair mends a database: it does not take --create
 TABLE
 
 run "$conv" -t M ""
@@ -186,7 +190,46 @@ expect_rc 1 "check of a damaged database"
 expect_out "bad.DAT: update flag is 1: not closed correctly" "damaged"
 expect_out "bad.DAT: slot 2: A2 has non-zero bytes after its text" "damaged"
 expect_out "bad.DAT: 6 records of 1071 bytes in 6 slots, 0 free; bad.IX: 5 keys, 0 pages; 2 problems found." "damaged"
+expect_out "Not closed correctly: zelkload --repair bad mends it." "damaged: the way out"
 [ "$(md5sum bad.DAT bad.IX)" = "$before" ] || fail "the check changed the database"
+run "$load" bad two.zex
+expect_rc 1 "load into a database not closed correctly"
+expect_err "zelkload: cannot open bad.DAT: error 10010: Index file probably corrupt (not closed correctly)" "flagged"
+expect_err "zelkload: Not closed correctly: zelkload --repair bad mends it." "flagged"
+run "$load" --repair bad
+expect_rc 0 "repair"; expect_out "bad.DAT: kept 6 records, cut 0 bytes; 0 slots free." "repair"
+run "$load" --repair bad
+expect_rc 0 "repair of a closed database"; expect_out "bad.DAT was closed correctly: nothing to mend." "repair again"
+run "$load" --repair nothere
+expect_rc 1 "repair of a missing database"
+expect_err "zelkload: cannot repair nothere.DAT: error 9903: File not found (No such file or directory)" "repair missing"
+
+# --- Results that cannot be written, files that are not made over others, empty loads.
+run "$load" demo two.zex
+"$load" demo two.zex >/dev/full 2>err </dev/null; rc=$?
+expect_rc 28 "a result line to a full disk"
+expect_err "zelkload: Runtime error 28 at writing standard output. (No space left on device)" "/dev/full"
+"$load" --check demo >/dev/full 2>err </dev/null; rc=$?
+expect_rc 28 "a check report to a full disk"
+"$load" --repair demo >/dev/full 2>err </dev/null; rc=$?
+expect_rc 28 "a repair report to a full disk"
+printf 'A1: no separator\r\n' >nosep.zex
+run "$load" demo nosep.zex
+expect_rc 1 "a ZEX file without records"; expect_err "zelkload: no records found in nosep.zex" "no records"
+printf 'keep' >lone.IX
+run "$load" -c lone two.zex
+expect_rc 1 "an index file without its data file"
+expect_err "(lone.IX already exists)" "lone index"
+[ "$(cat lone.IX)" = keep ] || fail "an index file without its data file was cut"
+[ -e lone.DAT ] && fail "a refused creation left lone.DAT"
+printf 'target' >target; ln -s target link.IX
+run "$load" -c link two.zex
+expect_rc 1 "a symbolic link at the index name"
+[ "$(cat target)" = target ] || fail "the link at NAME.IX was followed"
+ln -s nowhere dangling.DAT
+run "$load" -c dangling two.zex
+expect_rc 1 "a dangling link at the data name"
+[ -e nowhere ] && fail "the dangling NAME.DAT link was followed"
 mkdir dir.DAT
 run "$load" --check dir
 expect_rc 21 "check of an unreadable data file"
@@ -215,10 +258,51 @@ for sig in TERM:143 INT:130 HUP:129; do
   exec 7>&-
   expect_rc "$code" "SIG$name during a load"
   expect_err "zelkload: Interrupted." "SIG$name during a load"
+  grep -q '^zelkload: [1-9][0-9]* records were added to sig.DAT before the load ended\.$' err ||
+    fail "SIG$name: the records added before are not said: $(cat err)"
   run "$load" --check sig
   expect_rc 0 "check after SIG$name"
   grep -q '^sig.DAT: [1-9][0-9,]* records of 1071 bytes' out || fail "SIG$name: no records stored: $(cat out)"
 done
+
+# --- One writer at a time: a load waiting on a pipe holds its database; a second load is
+# refused at once and writes nothing; the check says the database is in use.
+rm -f one.DAT one.IX fifo; mkfifo fifo
+"$load" -q -c one fifo </dev/null >out 2>err &
+pid=$!
+exec 7<>fifo
+head -c 40000 big.zex >&7
+sleep 0.5
+before=$(md5sum one.DAT one.IX)
+run "$load" one two.zex
+expect_rc 1 "a second writer"; expect_err "zelkload: one.DAT is in use by another program" "second writer"
+[ "$(md5sum one.DAT one.IX)" = "$before" ] || fail "the second writer changed the database"
+run "$load" --check one
+expect_rc 1 "check of a database in use"; expect_out "one.DAT: in use by another program; not checked." "in use"
+run "$load" --repair one
+expect_rc 1 "repair of a database in use"; expect_err "zelkload: one.DAT is in use by another program" "repair in use"
+exec 7>&-
+wait "$pid"
+run "$load" --check one
+expect_rc 0 "check after the writer ended"
+
+# --- kill -9 in the middle of a load: the repair keeps every record, and the next load works.
+rm -f crash.DAT crash.IX fifo; mkfifo fifo
+"$load" -q -c crash fifo </dev/null >out 2>err &
+pid=$!
+exec 7<>fifo
+head -c 400000 big.zex >&7
+sleep 0.5
+kill -9 "$pid"; wait "$pid" 2>/dev/null
+exec 7>&-
+run "$load" crash two.zex
+expect_rc 1 "load after kill -9"; expect_err "zelkload --repair crash mends it." "after kill -9"
+run "$load" --repair crash
+expect_rc 0 "repair after kill -9"
+grep -q '^crash.DAT: kept [1-9][0-9,]* records, cut [0-9,]* bytes; 0 slots free\.$' out ||
+  fail "repair after kill -9: $(cat out err)"
+run "$load" --check crash; expect_rc 0 "check after the repair"
+run "$load" crash two.zex; expect_rc 0 "load after the repair"
 
 # The conversion: an old ZEX stays as it was, and no temporary file is left.
 if [ -f dl.txt ]; then

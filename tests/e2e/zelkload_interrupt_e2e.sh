@@ -3,7 +3,8 @@
 #   - Ctrl-C: exit code 255, and the database is closed correctly (update flag 0, header
 #     counts equal to the records stored, every stored record intact); it opens again;
 #   - kill -9: every record written before is intact, the update flag stays 1, and the next
-#     run reports the open failure and advises ZELKNDX (exit code 1).
+#     run reports the open failure and advises ZELKNDX (exit code 1) and names the repair;
+#     `zelkload --repair` keeps every record, and the screens load into it again.
 # Usage: zelkload_interrupt_e2e.sh BUILD_DIR SOURCE_DIR
 set -u
 build=${1:?build dir}
@@ -32,6 +33,7 @@ expect_exit 255 "Ctrl-C during the load"
 wait_for_wrapped "*^C"  # right after the stars, wherever the row ends
 got=$(python3 "$records_py" closed "$scratch/brk.DAT" "$zex" --prefix) || fail "after Ctrl-C: $got"
 echo "Ctrl-C: $got of $n records stored"
+wait_for "$got records were added before the break."
 case $got in
   ''|*[!0-9]*) ;;
   *) { [ "$got" -gt 0 ] && [ "$got" -lt "$n" ]; } || fail "Ctrl-C was not during the load ($got)";;
@@ -64,7 +66,18 @@ start_zelkload
 begin_with_database "kil"
 wait_for "ERROR!  Having a problem opening your database file."
 wait_for "You may need to run ZELKNDX on the file before continuing."
+wait_for "Not closed correctly: zelkload --repair kil mends it."
 expect_exit 1 "open after kill -9"
 [ "$(md5sum < "$scratch/kil.DAT")" = "$before" ] || fail "the refused open changed the data file"
+(cd "$scratch" && "$zelkload" --repair kil >repair.out 2>&1) || fail "repair: $(cat "$scratch/repair.out")"
+sed -E ':a; s/([0-9]),([0-9]{3})/\1\2/; ta' "$scratch/repair.out" |
+  grep -qx "kil.DAT: kept $got records, cut [0-9]* bytes; 0 slots free." ||
+  fail "the repair did not keep the $got records: $(cat "$scratch/repair.out")"
+python3 "$records_py" closed "$scratch/kil.DAT" "$zex" --prefix >/dev/null || fail "after the repair"
+start_zelkload
+begin_with_database "kil"
+type_input "one.zex"
+wait_for "Conversion complete.  1 records were added to kil"
+expect_exit 0 "load after the repair"
 
 finish
