@@ -61,14 +61,14 @@ struct PendingRecord {
 // Empties every field and CarryText, clears the flags and the marks (the reader stays).
 void ResetRecord(PendingRecord& record);
 
-// The marks of `piece`: a view of the line the reader read last, or of CarryText; any other
-// text holds none. Inline for the common case, a line without replaced characters.
 // False when neither the line read last nor CarryText holds a mark: then no piece has any.
 inline bool PiecesMayHoldMarks(const PendingRecord& record) {
   const LineReader* reader = record.Marks.reader;
   return (reader != nullptr && reader->HasChanges()) ||
          record.Marks.Has(RecordMarks::Bit(RecordMarks::kCarry));
 }
+// The marks of `piece`: a view of the line the reader read last, or of CarryText; any other
+// text holds none. Inline for the common case, a line without replaced characters.
 ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece);
 inline ChangeMarks MarksOf(const PendingRecord& record, std::string_view piece) {
   return PiecesMayHoldMarks(record) ? MarksOfMarked(record, piece) : ChangeMarks();
