@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "common/cp437_case.h"
 #include "common/file_names.h"
 #include "common/program_exit.h"
 #include "common/text_file.h"
@@ -15,11 +14,10 @@
 #include "converter/conversion_state.h"
 #include "converter/force_extension.h"
 #include "converter/form_editor.h"
+#include "converter/layouts.h"
 
 namespace zelk::converter {
 namespace {
-
-constexpr std::string_view kInputTypes[] = {"ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"};
 
 // The place of a failure with the temporary name replaced by the output's.
 std::string PlaceForOutput(std::string place, const std::string& temporary,
@@ -33,11 +31,8 @@ std::string PlaceForOutput(std::string place, const std::string& temporary,
 }  // namespace
 
 std::string_view BatchInputType(std::string_view word) {
-  const std::string upper = UpperCp437(word);
-  for (std::string_view name : kInputTypes) {
-    if (upper == name || (upper.size() == 1 && upper[0] == name[0])) return name;
-  }
-  return {};
+  const Layout* layout = LayoutOfBatchWord(word);
+  return layout != nullptr ? layout->name : std::string_view();
 }
 
 ShortString<30> BatchSubject(std::string_view text) {

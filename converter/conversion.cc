@@ -34,7 +34,7 @@ void StartConversion(ConversionState& state, std::string_view subject) {
 
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
                                ProgressSink& progress) {
-  return ConvertInput(state, InputTypeNamed(input_type), progress);
+  return ConvertInput(state, LayoutNamed(input_type), progress);
 }
 
 }  // namespace zelk::converter

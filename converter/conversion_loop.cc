@@ -3,35 +3,16 @@
 #include <limits>
 
 #include "common/zex_format.h"
-#include "converter/abi_inform_reader.h"
-#include "converter/eric_reader.h"
-#include "converter/medline_reader.h"
-#include "converter/psychinfo_reader.h"
 #include "converter/record_writer.h"
 
 namespace zelk::converter {
 
-void ConvertLine(ConversionState& state, InputType type, std::string_view line) {
+void ConvertLine(ConversionState& state, const Layout* layout, std::string_view line) {
   if (line.size() < 4 && HoldsMainText(state.record)) {
     WriteRecord(state);
     return;
   }
-  switch (type) {
-    case InputType::kAbiInform:
-      ReadAbiInformLine(state, line);
-      break;
-    case InputType::kEric:
-      ReadEricLine(state, line);
-      break;
-    case InputType::kPsychInfo:
-      ReadPsychInfoLine(state, line);
-      break;
-    case InputType::kMedline:
-      ReadMedlineLine(state, line);
-      break;
-    case InputType::kNone:
-      break;
-  }
+  if (layout != nullptr) layout->read_line(state, line);
 }
 
 bool ReadLongLine(ConversionState& state) {
@@ -40,7 +21,8 @@ bool ReadLongLine(ConversionState& state) {
                                    ConversionState::kLongLineCapacity);
 }
 
-ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSink& progress) {
+ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
+                              ProgressSink& progress) {
   state.line_count = 0;
   char line_bytes[Str255::kCapacity];
   while (!state.reader.AtEnd()) {
@@ -49,8 +31,8 @@ ConversionResult ConvertInput(ConversionState& state, InputType type, ProgressSi
     progress.ShowLineCount(state.line_count);
     std::string_view line = state.reader.ReadLine(line_bytes);
     state.end_label_seen = false;
-    ConvertLine(state, type, line);
-    if (type == InputType::kEric && state.end_label_seen) WriteRecord(state);
+    ConvertLine(state, layout, line);
+    if (state.end_label_seen) WriteRecord(state);
   }
   // The last record has no boundary line after it; it is written like any other.
   if (HoldsMainText(state.record)) WriteRecord(state);

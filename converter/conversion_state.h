@@ -12,12 +12,6 @@
 
 namespace zelk::converter {
 
-// The download layouts, chosen by their names "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE".
-enum class InputType { kNone, kAbiInform, kEric, kPsychInfo, kMedline };
-
-// The layout whose name equals `name` exactly; kNone for any other text.
-InputType InputTypeNamed(std::string_view name);
-
 // Everything one conversion run works on. The program that converts owns one and hands it to
 // the conversion calls (converter/conversion.h).
 struct ConversionState {

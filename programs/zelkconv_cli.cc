@@ -10,6 +10,7 @@
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/front_end.h"
+#include "converter/layouts.h"
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
 
@@ -18,14 +19,7 @@ namespace {
 
 constexpr const char* kProgram = "zelkconv";
 
-constexpr const char* kUsage =
-    "Usage: zelkconv                                       (the screens)\n"
-    "       zelkconv -t TYPE [-s TEXT] [-o NAME] [-q] DOWNLOAD\n"
-    "Convert a literature-service download into a ZEX import file for a ZELK database.\n"
-    "Without arguments zelkconv runs full-screen; with a DOWNLOAD it converts it at once.\n"
-    "\n"
-    "  -t, --type TYPE      layout of the download: ABI-INFORM, ERIC, PSYCHINFO or\n"
-    "                       MEDLINE, in any letter case, or its first letter\n"
+constexpr const char* kOptionsUsage =
     "  -s, --subject TEXT   subject field of every record (blanks trimmed, cut at 30)\n"
     "  -o, --output NAME    the ZEX file (the extension ZEX is forced); default: the\n"
     "                       download's name with its extension replaced by ZEX\n"
@@ -37,6 +31,19 @@ constexpr const char* kUsage =
     "The ZEX file is replaced only when the conversion is complete.\n"
     "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
     "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
+
+// The help text; the layouts' words come from the layout table.
+std::string Usage() {
+  return "Usage: zelkconv                                       (the screens)\n"
+         "       zelkconv -t TYPE [-s TEXT] [-o NAME] [-q] DOWNLOAD\n"
+         "Convert a literature-service download into a ZEX import file for a ZELK database.\n"
+         "Without arguments zelkconv runs full-screen; with a DOWNLOAD it converts it at once.\n"
+         "\n"
+         "  -t, --type TYPE      layout of the download, in any letter case:\n"
+         "                       " +
+         converter::LayoutWordList(false, " or ") + "\n" + "                       or " +
+         converter::LayoutWordList(true, ", ") + "\n" + kOptionsUsage;
+}
 
 // The progress line, looked at every 4096th line. (Signals are seen at every read of the
 // download, so a run without a progress line uses the sink that shows nothing, the one the
@@ -107,7 +114,7 @@ int ZelkconvMain(int argc, char** argv) {
         quiet = true;
         break;
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
       case 'V':
         std::printf("zelkconv %s\n", ZELKCONV_VERSION);
@@ -125,8 +132,9 @@ int ZelkconvMain(int argc, char** argv) {
   converter::BatchConversion job;
   job.input_type = std::string(converter::BatchInputType(type));
   if (job.input_type.empty()) {
-    return UsageError(kProgram, "unknown type '" + type +
-                                    "' (ABI-INFORM, ERIC, PSYCHINFO or MEDLINE, or A, E, P, M)");
+    return UsageError(kProgram, "unknown type '" + type + "' (" +
+                                    converter::LayoutWordList(false, " or ") + ", or " +
+                                    converter::LayoutWordList(true, ", ") + ")");
   }
   job.download = argv[optind];
   if (job.download.empty()) return UsageError(kProgram, "empty DOWNLOAD name");

@@ -1,0 +1,62 @@
+#include "converter/layouts.h"
+
+#include "common/cp437_case.h"
+#include "converter/abi_inform_reader.h"
+#include "converter/eric_reader.h"
+#include "converter/medline_reader.h"
+#include "converter/psychinfo_reader.h"
+
+namespace zelk::converter {
+namespace {
+
+constexpr Layout kLayouts[] = {
+    {"ABI-INFORM",
+     'A',
+     "  ~A~  ABI-Inform                         ",
+     {"ABI-INFORM", "A"},
+     ReadAbiInformLine},
+    {"ERIC", 'E', "  ~E~  Eric                               ", {"ERIC", "E"}, ReadEricLine},
+    {"PSYCHINFO",
+     'P',
+     "  ~P~  PsychInfo                          ",
+     {"PSYCHINFO", "P"},
+     ReadPsychInfoLine},
+    {"MEDLINE",
+     'M',
+     "  ~M~  Medline                            ",
+     {"MEDLINE", "M"},
+     ReadMedlineLine},
+};
+
+}  // namespace
+
+std::span<const Layout> Layouts() { return kLayouts; }
+
+const Layout* LayoutNamed(std::string_view name) {
+  for (const Layout& layout : kLayouts) {
+    if (layout.name == name) return &layout;
+  }
+  return nullptr;
+}
+
+const Layout* LayoutOfBatchWord(std::string_view word) {
+  const std::string upper = UpperCp437(word);
+  for (const Layout& layout : kLayouts) {
+    for (std::string_view batch_word : layout.batch_words) {
+      if (!batch_word.empty() && upper == batch_word) return &layout;
+    }
+  }
+  return nullptr;
+}
+
+std::string LayoutWordList(bool short_words, std::string_view last_joiner) {
+  std::string list;
+  const std::size_t count = std::size(kLayouts);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) list += k + 1 == count ? last_joiner : std::string_view(", ");
+    list += kLayouts[k].batch_words[short_words ? 1 : 0];
+  }
+  return list;
+}
+
+}  // namespace zelk::converter
