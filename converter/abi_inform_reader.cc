@@ -32,8 +32,7 @@ void RewrapNotes(PendingRecord& record) {
   record.CarryText.clear();
 }
 
-void ReadAbiInformLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool AbiInformReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
   // Whatever label is found, its text starts after the ten-column label area.
   std::string_view text = From(line, 11);
   const LabelsFound found = FindLabels(line, kAbiLabels);
@@ -59,13 +58,13 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     record.Notes[0] = text;
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
-    char next[Str255::kCapacity];
     for (std::size_t k = 1; k < record.Notes.size(); ++k) {
-      if (state.reader.AtEnd()) break;
-      record.Notes[k] = From(state.reader.ReadLine(next), 3);
+      if (more.AtEnd()) break;
+      record.Notes[k] = From(more.ReadLine(), 3);
     }
     RewrapNotes(record);
   }
+  return false;
 }
 
 }  // namespace zelk::converter

@@ -28,7 +28,6 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.subject_text = subject;
   state.record_count = 0;
   state.line_count = 0;
-  state.end_label_seen = false;
   state.reader.ResetCharactersChanged();
 }
 

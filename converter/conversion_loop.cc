@@ -1,41 +1,74 @@
 #include "converter/conversion_loop.h"
 
+#include <cstring>
 #include <limits>
 
 #include "common/zex_format.h"
 #include "converter/record_writer.h"
 
 namespace zelk::converter {
+namespace {
 
-void ConvertLine(ConversionState& state, const Layout* layout, std::string_view line) {
-  if (line.size() < 4 && HoldsMainText(state.record)) {
-    WriteRecord(state);
-    return;
+// The lines a reader takes itself, from the download the loop reads.
+class DownloadLines : public LineSource {
+ public:
+  explicit DownloadLines(ConversionState& state) : state_(state) {}
+
+  bool AtEnd() override { return state_.reader.AtEnd(); }
+  std::string_view ReadLine() override { return state_.reader.ReadLine(scratch_); }
+  const char* ReadLongLine() override {
+    if (!state_.input.IsOpen()) return nullptr;
+    char* buffer = state_.long_line_buffer.data();
+    return state_.reader.ReadLongLine(buffer, kLongLineCapacity) ? buffer : nullptr;
   }
-  if (layout != nullptr) layout->read_line(state, line);
+
+ private:
+  ConversionState& state_;
+  char scratch_[Str255::kCapacity];
+};
+
+// The loop's own read of a line of a layout of long lines: its first 1024 bytes.
+std::string_view ReadLongLineOfLoop(ConversionState& state, char* buffer) {
+  if (state.reader.ReadLongLine(buffer, LineSource::kLongLineCapacity)) {
+    return std::string_view(buffer, std::strlen(buffer));
+  }
+  // The read failed although a byte was there: a read failure, which the next read reports
+  // (it throws); a failure that does not come again leaves the line empty.
+  state.input.Fill();
+  return {};
 }
 
-bool ReadLongLine(ConversionState& state) {
-  if (!state.input.IsOpen()) return false;
-  return state.reader.ReadLongLine(state.long_line_buffer.data(),
-                                   ConversionState::kLongLineCapacity);
+void EndRecord(ConversionState& state, LayoutReader& reader) {
+  WriteRecord(state);
+  reader.StartRecord();
 }
+
+}  // namespace
 
 ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
                               ProgressSink& progress) {
   state.line_count = 0;
+  const std::unique_ptr<LayoutReader> reader = layout != nullptr ? layout->make_reader() : nullptr;
+  const bool long_lines = layout != nullptr && layout->lines == Layout::Lines::kLong;
+  const bool short_lines_end = layout != nullptr && layout->short_lines_end_records;
+  DownloadLines more(state);
   char line_bytes[Str255::kCapacity];
+  char long_line_bytes[LineSource::kLongLineCapacity + 1];
   while (!state.reader.AtEnd()) {
     // The count stops at its largest value rather than turning negative.
     if (state.line_count < std::numeric_limits<std::int32_t>::max()) ++state.line_count;
     progress.ShowLineCount(state.line_count);
-    std::string_view line = state.reader.ReadLine(line_bytes);
-    state.end_label_seen = false;
-    ConvertLine(state, layout, line);
-    if (state.end_label_seen) WriteRecord(state);
+    const std::string_view line =
+        long_lines ? ReadLongLineOfLoop(state, long_line_bytes) : state.reader.ReadLine(line_bytes);
+    if (reader == nullptr) continue;
+    if (short_lines_end && line.size() < 4 && HoldsMainText(state.record)) {
+      EndRecord(state, *reader);
+      continue;
+    }
+    if (reader->ReadLine(line, more, state.record)) EndRecord(state, *reader);
   }
   // The last record has no boundary line after it; it is written like any other.
-  if (HoldsMainText(state.record)) WriteRecord(state);
+  if (reader != nullptr && reader->EndOfInput(state.record)) WriteRecord(state);
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();

@@ -8,6 +8,7 @@
 #include "common/line_reader.h"
 #include "common/short_string.h"
 #include "common/text_file.h"
+#include "converter/line_source.h"
 #include "converter/pending_record.h"
 
 namespace zelk::converter {
@@ -15,8 +16,6 @@ namespace zelk::converter {
 // Everything one conversion run works on. The program that converts owns one and hands it to
 // the conversion calls (converter/conversion.h).
 struct ConversionState {
-  static constexpr std::size_t kLongLineCapacity = 1024;
-
   PendingRecord record;
   InputFile input;
   LineReader reader{input};
@@ -24,9 +23,9 @@ struct ConversionState {
   ShortString<30> subject_text;    // the SU text of every record; empty: no SU line
   std::uint32_t record_count = 0;  // records written
   std::int32_t line_count = 0;     // lines the loop read
-  bool end_label_seen = false;     // set by the ERIC reader for the line that ends a record
-  // The last line ReadLongLine read, ended by a zero byte.
-  std::array<char, kLongLineCapacity + 1> long_line_buffer{};
+  // The last line a reader took as a long line (converter/line_source.h), ended by a zero
+  // byte.
+  std::array<char, LineSource::kLongLineCapacity + 1> long_line_buffer{};
 };
 
 }  // namespace zelk::converter

@@ -1,6 +1,5 @@
 #include "converter/eric_reader.h"
 
-#include "converter/conversion_loop.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -25,29 +24,28 @@ void JournalRule(PendingRecord& record, std::string_view line) {
   record.CarryText.clear();
 }
 
-void AbstractRule(ConversionState& state) {
-  if (state.reader.AtEnd()) return;
-  if (!ReadLongLine(state)) return;
-  FillNotesFromLongLine(state.record, state.long_line_buffer.data());
+void AbstractRule(LineSource& more, PendingRecord& record) {
+  if (more.AtEnd()) return;
+  const char* long_line = more.ReadLongLine();
+  if (long_line != nullptr) FillNotesFromLongLine(record, long_line);
 }
 
 }  // namespace
 
-void ReadEricLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool EricReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
   LabelsFound found = FindLabels(line, kEricLabels);
-  state.end_label_seen = found.Has(kEnd);
+  const bool ends_record = found.Has(kEnd);
   if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), " ", line.size(), true);
-    return;
+    return ends_record;
   }
   if (found.Has(kTitle)) {
     SetTitle(record, From(line, 5));
-    return;
+    return ends_record;
   }
   if (found.Has(kJournal)) {
     JournalRule(record, line);
-    return;
+    return ends_record;
   }
   if (found.Has(kNumber)) {
     record.CL = From(line, 5);
@@ -60,8 +58,9 @@ void ReadEricLine(ConversionState& state, std::string_view line) {
     RemoveByte(descriptors, '*');
     SetDescriptors(record, descriptors);
   } else if (found.Has(kIssue)) {
-    AbstractRule(state);
+    AbstractRule(more, record);
   }
+  return ends_record;
 }
 
 }  // namespace zelk::converter

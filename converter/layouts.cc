@@ -9,23 +9,42 @@
 namespace zelk::converter {
 namespace {
 
+template <class Reader>
+std::unique_ptr<LayoutReader> Make() {
+  return std::make_unique<Reader>();
+}
+
+using Lines = Layout::Lines;
+
 constexpr Layout kLayouts[] = {
     {"ABI-INFORM",
      'A',
      "  ~A~  ABI-Inform                         ",
      {"ABI-INFORM", "A"},
-     ReadAbiInformLine},
-    {"ERIC", 'E', "  ~E~  Eric                               ", {"ERIC", "E"}, ReadEricLine},
+     Lines::kOrdinary,
+     true,
+     Make<AbiInformReader>},
+    {"ERIC",
+     'E',
+     "  ~E~  Eric                               ",
+     {"ERIC", "E"},
+     Lines::kOrdinary,
+     true,
+     Make<EricReader>},
     {"PSYCHINFO",
      'P',
      "  ~P~  PsychInfo                          ",
      {"PSYCHINFO", "P"},
-     ReadPsychInfoLine},
+     Lines::kOrdinary,
+     true,
+     Make<PsychInfoReader>},
     {"MEDLINE",
      'M',
      "  ~M~  Medline                            ",
      {"MEDLINE", "M"},
-     ReadMedlineLine},
+     Lines::kOrdinary,
+     true,
+     Make<MedlineReader>},
 };
 
 }  // namespace

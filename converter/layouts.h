@@ -3,11 +3,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "converter/conversion_state.h"
+#include "converter/layout_reader.h"
 
 namespace zelk::converter {
 
@@ -21,8 +22,14 @@ struct Layout {
   std::string_view menu_text;  // the menu item, 42 characters, the hot letter between tildes
   // The words -t takes for it, compared without regard to letter case.
   std::array<std::string_view, 2> batch_words;
-  // Converts one line into the pending record.
-  void (*read_line)(ConversionState& state, std::string_view line);
+  // How the loop reads each line: its first 255 bytes, or (kLong) its first 1024.
+  enum class Lines { kOrdinary, kLong };
+  Lines lines;
+  // A line of fewer than four bytes ends a record that holds A1, T1, PB or DE text, before
+  // the reader sees it.
+  bool short_lines_end_records;
+  // A new reader, for one conversion.
+  std::unique_ptr<LayoutReader> (*make_reader)();
 };
 
 // Every layout, in the menu's order.

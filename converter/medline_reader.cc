@@ -92,8 +92,7 @@ TagsFound FindTags(std::string_view line) {
 
 }  // namespace
 
-void ReadMedlineLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+void ReadMedlineLine(PendingRecord& record, std::string_view line) {
   const std::size_t received_length = line.size();
   // A title continuation follows the title line (or the first continuation) directly;
   // a continuation of any other field must not be taken for title text.

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "converter/conversion_state.h"
+#include "converter/layout_reader.h"
 
 namespace zelk::converter {
 
@@ -18,7 +18,16 @@ namespace zelk::converter {
 //   "MH  -" occurs       DE += blank + heading with blanks as "-", while it stays short
 //   "SO  -" occurs       PB/P2: SetSource(column 7 on); CarryText keeps the rest
 // A continuation line of any other field passes the later tests and is normally ignored.
-void ReadMedlineLine(ConversionState& state, std::string_view line);
+// No line ends a record by itself.
+void ReadMedlineLine(PendingRecord& record, std::string_view line);
+
+class MedlineReader : public LayoutReader {
+ public:
+  bool ReadLine(std::string_view line, LineSource&, PendingRecord& record) override {
+    ReadMedlineLine(record, line);
+    return false;
+  }
+};
 
 }  // namespace zelk::converter
 

@@ -1,6 +1,5 @@
 #include "converter/psychinfo_reader.h"
 
-#include "converter/conversion_loop.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -27,8 +26,7 @@ void JournalRule(PendingRecord& record, std::string_view line) {
 
 }  // namespace
 
-void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool PsychInfoReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
   const LabelsFound found = FindLabels(line, kPsychInfoLabels);
   if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), "; ", line.size(), true);
@@ -42,10 +40,11 @@ void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
     SetDescriptors(record, descriptors);
   } else if (found.Has(kYear)) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
-    if (state.reader.AtEnd()) return;
-    if (!ReadLongLine(state)) return;
-    FillNotesFromLongLine(record, state.long_line_buffer.data());
+    if (more.AtEnd()) return false;
+    const char* long_line = more.ReadLongLine();
+    if (long_line != nullptr) FillNotesFromLongLine(record, long_line);
   }
+  return false;
 }
 
 }  // namespace zelk::converter

@@ -2,6 +2,7 @@
 #define ZELK_CONVERTER_RECORD_WRITER_H_
 
 #include "converter/conversion_state.h"
+#include "converter/layout_reader.h"  // HoldsMainText
 
 namespace zelk::converter {
 
@@ -11,9 +12,6 @@ namespace zelk::converter {
 // the notes lose their leading bytes of codes 0 to 32 (after the length test); a line is cut
 // after 255 bytes. Counts the record in record_count. A write failure throws RuntimeError.
 void WriteRecord(ConversionState& state);
-
-// True when A1, T1, PB or DE holds at least one byte: the record is worth ending.
-bool HoldsMainText(const PendingRecord& record);
 
 }  // namespace zelk::converter
 
