@@ -27,10 +27,22 @@ class DownloadLines : public LineSource {
   char scratch_[Str255::kCapacity];
 };
 
-// The loop's own read of a line of a layout of long lines: its first 1024 bytes.
-std::string_view ReadLongLineOfLoop(ConversionState& state, char* buffer) {
-  if (state.reader.ReadLongLine(buffer, LineSource::kLongLineCapacity)) {
-    return std::string_view(buffer, std::strlen(buffer));
+// The loop's own read of a line of a layout of long lines: its first 1024 bytes. A line
+// whose end is in sight within its first 256 bytes is read by the ordinary read, which gives
+// the same bytes (and counts the same changed characters) faster.
+std::string_view ReadLongLineOfLoop(ConversionState& state, char (&line_bytes)[Str255::kCapacity],
+                                    char* long_line_bytes) {
+  const LineReader::LineEnds kind = state.reader.line_ends();
+  if (kind != LineReader::LineEnds::kUndecided) {
+    const char line_end = kind == LineReader::LineEnds::kDos ? '\r' : '\n';
+    const std::size_t available = state.input.Available();
+    const std::size_t look = available < Str255::kCapacity + 1 ? available : Str255::kCapacity + 1;
+    if (std::memchr(state.input.Data(), line_end, look) != nullptr) {
+      return state.reader.ReadLine(line_bytes);
+    }
+  }
+  if (state.reader.ReadLongLine(long_line_bytes, LineSource::kLongLineCapacity)) {
+    return std::string_view(long_line_bytes, std::strlen(long_line_bytes));
   }
   // The read failed although a byte was there: a read failure, which the next read reports
   // (it throws); a failure that does not come again leaves the line empty.
@@ -58,8 +70,9 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
     // The count stops at its largest value rather than turning negative.
     if (state.line_count < std::numeric_limits<std::int32_t>::max()) ++state.line_count;
     progress.ShowLineCount(state.line_count);
-    const std::string_view line =
-        long_lines ? ReadLongLineOfLoop(state, long_line_bytes) : state.reader.ReadLine(line_bytes);
+    const std::string_view line = long_lines
+                                      ? ReadLongLineOfLoop(state, line_bytes, long_line_bytes)
+                                      : state.reader.ReadLine(line_bytes);
     if (reader == nullptr) continue;
     if (short_lines_end && line.size() < 4 && HoldsMainText(state.record)) {
       EndRecord(state, *reader);

@@ -88,7 +88,7 @@ TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SampleDownloadsTest,
                          ::testing::Values(Layout{"medline", "MEDLINE", 9},
-                                           Layout{"eric", "ERIC", 2},
+                                           Layout{"eric", "ERIC", 3},
                                            Layout{"psychinfo", "PSYCHINFO", 2}),
                          [](const ::testing::TestParamInfo<Layout>& param) {
                            return std::string(param.param.folder);
