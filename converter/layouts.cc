@@ -5,6 +5,7 @@
 #include "converter/eric_reader.h"
 #include "converter/medline_reader.h"
 #include "converter/psychinfo_reader.h"
+#include "converter/ris_reader.h"
 
 namespace zelk::converter {
 namespace {
@@ -45,6 +46,13 @@ constexpr Layout kLayouts[] = {
      .lines = Lines::kOrdinary,
      .short_lines_end_records = true,
      .make_reader = Make<MedlineReader>},
+    {.name = "RIS",
+     .menu_letter = 'R',
+     .menu_text = "  ~R~  RIS (any service)                  ",
+     .batch_words = {"RIS", "R"},
+     .lines = Lines::kLong,
+     .short_lines_end_records = false,
+     .make_reader = Make<RisReader>},
 };
 
 }  // namespace
