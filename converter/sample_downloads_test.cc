@@ -56,6 +56,7 @@ TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
   if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no sample downloads";
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(golden)) {
+    if (entry.path().extension() != ".zex") continue;  // the kept samples' folder
     std::string name = entry.path().filename().string();
     std::string input_name = name.substr(0, name.size() - 4);  // less ".zex"
     std::filesystem::path input = samples / input_name;
@@ -77,8 +78,8 @@ TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
     std::istringstream lines(zex);
     for (std::string line; std::getline(lines, line);) separators += line == "**\r";
     EXPECT_EQ(separators, result.records_written + 1) << input_name;
-    if (std::string_view(layout.type) == "MEDLINE") {
-      // No MEDLINE rule reads lines itself: every line is counted.
+    if (std::string_view(layout.type) == "MEDLINE" || std::string_view(layout.type) == "RIS") {
+      // No MEDLINE or RIS rule reads lines itself: every line is counted.
       EXPECT_EQ(static_cast<std::size_t>(result.line_count), CountLines(dos)) << input_name;
     }
     ++compared;
@@ -86,13 +87,11 @@ TEST_P(SampleDownloadsTest, ConvertedAsTheGoldenFiles) {
   EXPECT_EQ(compared, layout.files);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SampleDownloadsTest,
-                         ::testing::Values(Layout{"medline", "MEDLINE", 9},
-                                           Layout{"eric", "ERIC", 3},
-                                           Layout{"psychinfo", "PSYCHINFO", 2}),
-                         [](const ::testing::TestParamInfo<Layout>& param) {
-                           return std::string(param.param.folder);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SampleDownloadsTest,
+    ::testing::Values(Layout{"medline", "MEDLINE", 9}, Layout{"eric", "ERIC", 3},
+                      Layout{"psychinfo", "PSYCHINFO", 2}, Layout{"ris", "RIS", 8}),
+    [](const ::testing::TestParamInfo<Layout>& param) { return std::string(param.param.folder); });
 
 }  // namespace
 }  // namespace zelk::converter
