@@ -31,6 +31,17 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.reader.ResetCharactersChanged();
 }
 
+std::vector<std::string> NoRecordsLines(std::string_view input_type,
+                                        const ConversionResult& result) {
+  std::vector<std::string> lines;
+  if (!NoRecordsFound(result)) return lines;
+  lines.push_back("No records found: is this a " + std::string(input_type) + " download?");
+  if (!result.looks_like.empty()) {
+    lines.push_back("It looks like a " + std::string(result.looks_like) + " download.");
+  }
+  return lines;
+}
+
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
                                ProgressSink& progress) {
   return ConvertInput(state, LayoutNamed(input_type), progress);

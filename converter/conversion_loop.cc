@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/zex_format.h"
+#include "converter/download_guess.h"
 #include "converter/record_writer.h"
 
 namespace zelk::converter {
@@ -12,18 +13,25 @@ namespace {
 // The lines a reader takes itself, from the download the loop reads.
 class DownloadLines : public LineSource {
  public:
-  explicit DownloadLines(ConversionState& state) : state_(state) {}
+  DownloadLines(ConversionState& state, DownloadGuess& guess) : state_(state), guess_(guess) {}
 
   bool AtEnd() override { return state_.reader.AtEnd(); }
-  std::string_view ReadLine() override { return state_.reader.ReadLine(scratch_); }
+  std::string_view ReadLine() override {
+    const std::string_view line = state_.reader.ReadLine(scratch_);
+    guess_.Look(line);
+    return line;
+  }
   const char* ReadLongLine() override {
     if (!state_.input.IsOpen()) return nullptr;
     char* buffer = state_.long_line_buffer.data();
-    return state_.reader.ReadLongLine(buffer, kLongLineCapacity) ? buffer : nullptr;
+    if (!state_.reader.ReadLongLine(buffer, kLongLineCapacity)) return nullptr;
+    if (guess_.Looking()) guess_.Look(std::string_view(buffer, std::strlen(buffer)));
+    return buffer;
   }
 
  private:
   ConversionState& state_;
+  DownloadGuess& guess_;
   char scratch_[Str255::kCapacity];
 };
 
@@ -63,7 +71,8 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
   const std::unique_ptr<LayoutReader> reader = layout != nullptr ? layout->make_reader() : nullptr;
   const bool long_lines = layout != nullptr && layout->lines == Layout::Lines::kLong;
   const bool short_lines_end = layout != nullptr && layout->short_lines_end_records;
-  DownloadLines more(state);
+  DownloadGuess guess;
+  DownloadLines more(state, guess);
   char line_bytes[Str255::kCapacity];
   char long_line_bytes[LineSource::kLongLineCapacity + 1];
   while (!state.reader.AtEnd()) {
@@ -73,6 +82,7 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
     const std::string_view line = long_lines
                                       ? ReadLongLineOfLoop(state, line_bytes, long_line_bytes)
                                       : state.reader.ReadLine(line_bytes);
+    guess.Look(line);
     if (reader == nullptr) continue;
     if (short_lines_end && line.size() < 4 && HoldsMainText(state.record)) {
       EndRecord(state, *reader);
@@ -85,7 +95,10 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();
-  return {state.line_count, state.record_count, state.reader.characters_changed()};
+  ConversionResult result{state.line_count, state.record_count, state.reader.characters_changed()};
+  if (NoRecordsFound(result))
+    result.looks_like = guess.LooksLike(layout != nullptr ? layout->name : "");
+  return result;
 }
 
 }  // namespace zelk::converter

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/program_main.h"
 #include "converter/batch_conversion.h"
@@ -29,7 +30,8 @@ constexpr const char* kOptionsUsage =
     "\n"
     "DOWNLOAD may be '-' for standard input (then --output is needed) or any pipe.\n"
     "The ZEX file is replaced only when the conversion is complete.\n"
-    "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
+    "Exit status: 0 done, 1 no record found (the ZEX file is written), 64 usage error,\n"
+    "N a run-time error N (an errno value),\n"
     "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
 
 // The help text; the layouts' words come from the layout table.
@@ -72,7 +74,11 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
   for (const std::string& line : converter::BatchReportLines(job, result))
     std::printf("%s\n", line.c_str());
   std::fflush(stdout);
-  return 0;
+  // A download that gave no record is a failure for a script, though its ZEX file is written.
+  const std::vector<std::string> no_records = converter::NoRecordsLines(job.input_type, result);
+  for (const std::string& line : no_records)
+    std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+  return no_records.empty() ? 0 : 1;
 }
 
 }  // namespace
