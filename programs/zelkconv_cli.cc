@@ -30,9 +30,9 @@ constexpr const char* kOptionsUsage =
     "\n"
     "DOWNLOAD may be '-' for standard input (then --output is needed) or any pipe.\n"
     "The ZEX file is replaced only when the conversion is complete.\n"
-    "Exit status: 0 done, 1 no record found (the ZEX file is written), 64 usage error,\n"
-    "N a run-time error N (an errno value),\n"
-    "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
+    "Exit status: 0 done, 1 no record found in the download (the ZEX file is written),\n"
+    "64 usage error, N a run-time error N (an errno value), 130/143/129 ended by\n"
+    "SIGINT/SIGTERM/SIGHUP.\n";
 
 // The help text; the layouts' words come from the layout table.
 std::string Usage() {
@@ -43,8 +43,9 @@ std::string Usage() {
          "\n"
          "  -t, --type TYPE      layout of the download, in any letter case:\n"
          "                       " +
-         converter::LayoutWordList(false, " or ") + "\n" + "                       or " +
-         converter::LayoutWordList(true, ", ") + "\n" + kOptionsUsage;
+         converter::LayoutWordList(false, " or ") + "\n" +
+         "                       or its letter: " + converter::LayoutWordList(true, ", ") + "\n" +
+         kOptionsUsage;
 }
 
 // The progress line, looked at every 4096th line. (Signals are seen at every read of the
