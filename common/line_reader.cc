@@ -209,7 +209,7 @@ void LineReader::ReadLine(Str255& line) {
   line = read;
 }
 
-bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {
+bool LineReader::ReadLongLine(char* buffer, std::size_t capacity, std::size_t* length) {
   int error = 0;
   if (!started_) {
     Start(&error);
@@ -221,6 +221,7 @@ bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {
   if (error != 0) return false;
   if (!ended && !took_any) return false;
   buffer[kept] = '\0';
+  *length = kept;
   return true;
 }
 

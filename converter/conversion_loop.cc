@@ -49,8 +49,9 @@ std::string_view ReadLongLineOfLoop(ConversionState& state, char (&line_bytes)[S
       return state.reader.ReadLine(line_bytes);
     }
   }
-  if (state.reader.ReadLongLine(long_line_bytes, LineSource::kLongLineCapacity)) {
-    return std::string_view(long_line_bytes, std::strlen(long_line_bytes));
+  std::size_t length = 0;
+  if (state.reader.ReadLongLine(long_line_bytes, LineSource::kLongLineCapacity, &length)) {
+    return std::string_view(long_line_bytes, length);
   }
   // The read failed although a byte was there: a read failure, which the next read reports
   // (it throws); a failure that does not come again leaves the line empty.

@@ -108,6 +108,26 @@ TEST(RisBadInputTest, AOneMegabyteAbstractLine) {
   EXPECT_EQ(result.line_count, 5);
 }
 
+TEST(RisBadInputTest, ZeroBytesInLinesConvertAlikeInReadsOfAnySize) {
+  // A short line and a long UTF-8 line, each holding a zero byte (and a CR, in a Unix file):
+  // reads of any size, which meet these lines in the middle, give the same bytes and counts.
+  std::string input = "TY  - JOUR\nTI  - A Ma0\x10zl\xFE\x7F";
+  input += std::string(1, '\0') + "al Theory\nAB  - ";
+  for (int k = 0; k < 60; ++k) input += "\xD0\xBF\xD0\xB5 ";
+  input += "\r" + std::string(1, '\0') + "tail";
+  for (int k = 0; k < 60; ++k) input += " \xD0\xB0";
+  input += "\nER  -\n";
+  ConversionResult whole{};
+  const std::string zex = ConvertBytes(input, "RIS", "", &whole);
+  for (std::size_t piece : {1u, 2u, 3u, 7u, 16u, 31u, 255u, 256u, 257u}) {
+    ConversionResult result{};
+    EXPECT_EQ(ConvertBytes(input, "RIS", "", &result, piece), zex) << piece;
+    EXPECT_EQ(result.line_count, whole.line_count) << piece;
+    EXPECT_EQ(result.characters_changed, whole.characters_changed) << piece;
+  }
+  EXPECT_EQ(whole.records_written, 1u);
+}
+
 TEST(RisBadInputTest, AHundredThousandRecords) {
   std::string input;
   for (int k = 0; k < 100000; ++k) {
