@@ -63,11 +63,12 @@ void CloseConversionFilesQuietly(ConversionState& state);
 void StartConversion(ConversionState& state, std::string_view subject);
 
 // Runs the conversion loop to the end of the input, writes the closing "**", closes both
-// files and returns the counts; the caller then shows its final report. `input_type` is one
-// of "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE" (any other text reads the input and writes
-// only the closing "**"). The record still pending at the end of the input is written too when
-// it holds A1, T1, PB or DE text. An I/O failure throws RuntimeError ("reading NAME",
-// "writing NAME", "closing NAME"); the ZEX file is then incomplete.
+// files and returns the counts; the caller then shows its final report. `input_type` is the
+// name of a layout of converter/layouts.h (any other text reads the input and writes only the
+// closing "**"). The record still pending at the end of the input is written too when its
+// reader says so (for the CD-ROM layouts: when it holds A1, T1, PB or DE text). An I/O failure
+// throws RuntimeError ("reading NAME", "writing NAME", "closing NAME"); the ZEX file is then
+// incomplete.
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
                                ProgressSink& progress);
 
