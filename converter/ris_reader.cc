@@ -58,6 +58,11 @@ std::size_t IndexOf(std::string_view tag, const std::array<std::string_view, N>&
 constexpr std::array<std::string_view, 5> kJournalTagNames = {"JF", "JO", "T2", "JA", "J2"};
 constexpr std::array<std::string_view, 3> kYearTagNames = {"PY", "Y1", "DA"};
 
+// A two-character tag as one number, for a switch over the tags.
+constexpr unsigned TagCode(std::string_view tag) {
+  return static_cast<unsigned char>(tag[0]) << 8 | static_cast<unsigned char>(tag[1]);
+}
+
 void TakeFirst(Str255& kept, std::string_view text) {
   if (kept.empty()) kept = text;
 }
@@ -101,51 +106,81 @@ bool RisReader::ReadLine(std::string_view long_line, LineSource&, PendingRecord&
   std::string_view tag;
   std::string_view text;
   if (!RisTagLine(line, &tag, &text)) return false;
-  if (tag == "TY" || tag == "ER") return FinishRecord(record);
-  if (tag == "AU" || tag == "A1") {
-    AddAuthorText(record, text, "; ", line.size(), false);
-  } else if (tag == "TI" || tag == "T1") {
-    if (!title_taken_ && !text.empty()) {
-      SetTitle(record, text);
-      title_taken_ = true;
-    }
-  } else if (const std::size_t k = IndexOf(tag, kJournalTagNames); k < kJournalTags) {
-    TakeFirst(journals_[k], text);
-  } else if (const std::size_t y = IndexOf(tag, kYearTagNames); y < kYearTags) {
-    if (years_[y].empty()) years_[y] = FourDigits(text);
-  } else if (tag == "PB") {
-    TakeFirst(publisher_, text);
-  } else if (tag == "VL") {
-    TakeFirst(volume_, text);
-  } else if (tag == "IS") {
-    TakeFirst(issue_, text);
-  } else if (tag == "SP") {
-    if (HoldsDigit(text)) TakeFirst(start_page_, text);
-  } else if (tag == "EP") {
-    if (HoldsDigit(text)) TakeFirst(end_page_, text);
-  } else if (tag == "KW") {
-    AddDescriptor(record, text);
-  } else if (tag == "AB" || tag == "N2") {
-    if (!abstract_taken_) {
-      std::string_view tag_of_long;
-      std::string_view abstract;
-      RisTagLine(long_line, &tag_of_long, &abstract);
-      if (!abstract.empty()) {
-        FillNotesFromText(record, abstract);
-        abstract_taken_ = true;
+  switch (TagCode(tag)) {
+    case TagCode("TY"):
+    case TagCode("ER"):
+      return FinishRecord(record);
+    case TagCode("AU"):
+    case TagCode("A1"):
+      AddAuthorText(record, text, "; ", line.size(), false);
+      break;
+    case TagCode("TI"):
+    case TagCode("T1"):
+      if (!title_taken_ && !text.empty()) {
+        SetTitle(record, text);
+        title_taken_ = true;
       }
+      break;
+    case TagCode("JF"):
+    case TagCode("JO"):
+    case TagCode("T2"):
+    case TagCode("JA"):
+    case TagCode("J2"):
+      TakeFirst(journals_[IndexOf(tag, kJournalTagNames)], text);
+      break;
+    case TagCode("PY"):
+    case TagCode("Y1"):
+    case TagCode("DA"): {
+      ShortString<4>& year = years_[IndexOf(tag, kYearTagNames)];
+      if (year.empty()) year = FourDigits(text);
+      break;
     }
-  } else if (tag == "DO") {
-    const std::string_view doi = DoiWithoutPrefix(text);
-    if (!doi_taken_ && !doi.empty()) {
-      record.CL = doi;
-      doi_taken_ = true;
+    case TagCode("PB"):
+      TakeFirst(publisher_, text);
+      break;
+    case TagCode("VL"):
+      TakeFirst(volume_, text);
+      break;
+    case TagCode("IS"):
+      TakeFirst(issue_, text);
+      break;
+    case TagCode("SP"):
+      if (HoldsDigit(text)) TakeFirst(start_page_, text);
+      break;
+    case TagCode("EP"):
+      if (HoldsDigit(text)) TakeFirst(end_page_, text);
+      break;
+    case TagCode("KW"):
+      AddDescriptor(record, text);
+      break;
+    case TagCode("AB"):
+    case TagCode("N2"):
+      if (!abstract_taken_) {
+        std::string_view tag_of_long;
+        std::string_view abstract;
+        RisTagLine(long_line, &tag_of_long, &abstract);
+        if (!abstract.empty()) {
+          FillNotesFromText(record, abstract);
+          abstract_taken_ = true;
+        }
+      }
+      break;
+    case TagCode("DO"): {
+      const std::string_view doi = DoiWithoutPrefix(text);
+      if (!doi_taken_ && !doi.empty()) {
+        record.CL = doi;
+        doi_taken_ = true;
+      }
+      break;
     }
-  } else if (tag == "AN") {
-    if (!doi_taken_ && !accession_taken_ && !text.empty()) {
-      record.CL = text;
-      accession_taken_ = true;
-    }
+    case TagCode("AN"):
+      if (!doi_taken_ && !accession_taken_ && !text.empty()) {
+        record.CL = text;
+        accession_taken_ = true;
+      }
+      break;
+    default:
+      break;
   }
   return false;
 }
