@@ -242,7 +242,8 @@ bool RisReader::FinishRecord(PendingRecord& record) {
     SetSource(record, source);
     record.CarryText.clear();
   }
-  if (HoldsAnyText(record) || any_part) return true;
+  // A publisher whose name part is empty ("PB  - , London") was still remembered.
+  if (HoldsAnyText(record) || any_part || !publisher_.empty()) return true;
   ResetRecord(record);
   StartRecord();
   return false;
