@@ -28,6 +28,7 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.subject_text = subject;
   state.record_count = 0;
   state.line_count = 0;
+  state.lines_may_hold_cr = false;
   state.reader.ResetCharactersChanged();
 }
 

@@ -35,12 +35,29 @@ class DownloadLines : public LineSource {
   char scratch_[Str255::kCapacity];
 };
 
-// The loop's own read of a line of a layout of long lines: its first 1024 bytes. A line
-// whose end is in sight within its first 256 bytes is read by the ordinary read, which gives
-// the same bytes (and counts the same changed characters) faster.
-std::string_view ReadLongLineOfLoop(ConversionState& state, char (&line_bytes)[Str255::kCapacity],
-                                    char* long_line_bytes) {
+// The loop's own read of a line of a layout of long lines: its first 1024 bytes, when it
+// begins with `long_lines_begin` (or that is empty), else its first 255. A line whose end is
+// in sight within its first 256 bytes is read by the ordinary read, which gives the same
+// bytes (and counts the same changed characters) faster. The first line is always read long:
+// the reader has not yet seen the file's kind.
+std::string_view ReadLongLineOfLoop(ConversionState& state, std::string_view long_lines_begin,
+                                    char (&line_bytes)[Str255::kCapacity], char* long_line_bytes) {
   const LineReader::LineEnds kind = state.reader.line_ends();
+  if (kind != LineReader::LineEnds::kUndecided && !long_lines_begin.empty()) {
+    if (state.input.Available() < long_lines_begin.size()) {
+      // The beginning must be in the window whatever the reads' sizes. Gathering may move the
+      // window's bytes: the line reader then looks at them afresh. A read failure is reported
+      // by the read below.
+      int error = 0;
+      state.input.TryGather(long_lines_begin.size(), &error);
+      state.reader.ResumeWithin(kind);
+    }
+    const std::size_t size = long_lines_begin.size();
+    if (state.input.Available() < size ||
+        std::memcmp(state.input.Data(), long_lines_begin.data(), size) != 0) {
+      return state.reader.ReadLine(line_bytes);
+    }
+  }
   if (kind != LineReader::LineEnds::kUndecided) {
     const char line_end = kind == LineReader::LineEnds::kDos ? '\r' : '\n';
     const std::size_t available = state.input.Available();
@@ -80,9 +97,10 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
     // The count stops at its largest value rather than turning negative.
     if (state.line_count < std::numeric_limits<std::int32_t>::max()) ++state.line_count;
     progress.ShowLineCount(state.line_count);
-    const std::string_view line = long_lines
-                                      ? ReadLongLineOfLoop(state, line_bytes, long_line_bytes)
-                                      : state.reader.ReadLine(line_bytes);
+    const std::string_view line = long_lines ? ReadLongLineOfLoop(state, layout->long_lines_begin,
+                                                                  line_bytes, long_line_bytes)
+                                             : state.reader.ReadLine(line_bytes);
+    state.lines_may_hold_cr = state.reader.line_ends() == LineReader::LineEnds::kUnix;
     guess.Look(line);
     if (reader == nullptr) continue;
     if (short_lines_end && line.size() < 4 && HoldsMainText(state.record)) {

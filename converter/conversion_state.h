@@ -26,6 +26,9 @@ struct ConversionState {
   // The last line a reader took as a long line (converter/line_source.h), ended by a zero
   // byte.
   std::array<char, LineSource::kLongLineCapacity + 1> long_line_buffer{};
+  // What the line reader's lines are: true once it found the download a Unix text file, whose
+  // lines may hold a CR (which the writer then writes as a blank). The loop sets it.
+  bool lines_may_hold_cr = false;
 };
 
 }  // namespace zelk::converter

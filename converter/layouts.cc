@@ -30,6 +30,7 @@ constexpr Layout kLayouts[] = {
      .menu_text = "  ~E~  Eric                               ",
      .batch_words = {"ERIC", "E"},
      .lines = Lines::kLong,
+     .long_lines_begin = "AB  -",  // a tag line's abstract
      .short_lines_end_records = true,
      .make_reader = Make<EricReader>},
     {.name = "PSYCHINFO",

@@ -25,6 +25,9 @@ struct Layout {
   // How the loop reads each line: its first 255 bytes, or (kLong) its first 1024.
   enum class Lines { kOrdinary, kLong };
   Lines lines;
+  // With kLong: when not empty, only the lines that begin with it are read long (the others
+  // as ordinary lines). The first line of a download is always read long.
+  std::string_view long_lines_begin;
   // A line of fewer than four bytes ends a record that holds A1, T1, PB or DE text, before
   // the reader sees it.
   bool short_lines_end_records;

@@ -8,7 +8,9 @@
 namespace zelk::converter {
 namespace {
 
-void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim) {
+// `text_may_hold_cr`: the line reader may have given a CR as a byte of a line.
+void WriteField(OutputFile& output, zex::Field field, std::string_view text, bool trim,
+                bool text_may_hold_cr) {
   if (text.size() < 2) return;
   if (trim) text = TrimLeft(text);
   std::string_view label = zex::Info(field).label;
@@ -17,7 +19,7 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
   text = text.substr(0, room);
   // A CR is text only where the line reader gave it as a line's byte (a Unix download);
   // written as it is, it would end the ZEX line for every reader. It is written as a blank.
-  if (std::memchr(text.data(), '\r', text.size()) == nullptr) {
+  if (!text_may_hold_cr || std::memchr(text.data(), '\r', text.size()) == nullptr) {
     output.WriteLine(text);
     return;
   }
@@ -31,23 +33,24 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
 void WriteRecord(ConversionState& state) {
   PendingRecord& r = state.record;
   OutputFile& out = state.output;
+  const bool cr = state.lines_may_hold_cr;
   ++state.record_count;
   out.WriteLine(zex::kSeparator);
-  WriteField(out, zex::kA1, r.A1, true);
-  WriteField(out, zex::kA2, r.A2, true);
-  WriteField(out, zex::kT1, r.T1, false);
-  WriteField(out, zex::kT2, r.T2, false);
-  WriteField(out, zex::kT3, r.T3, false);
-  WriteField(out, zex::kPB, r.PB, false);
-  WriteField(out, zex::kP2, r.P2, false);
-  WriteField(out, zex::kCL, r.CL, false);
+  WriteField(out, zex::kA1, r.A1, true, cr);
+  WriteField(out, zex::kA2, r.A2, true, cr);
+  WriteField(out, zex::kT1, r.T1, false, cr);
+  WriteField(out, zex::kT2, r.T2, false, cr);
+  WriteField(out, zex::kT3, r.T3, false, cr);
+  WriteField(out, zex::kPB, r.PB, false, cr);
+  WriteField(out, zex::kP2, r.P2, false, cr);
+  WriteField(out, zex::kCL, r.CL, false, cr);
   if (!state.subject_text.empty()) {
     out.Write(zex::Info(zex::kSU).label);
     out.WriteLine(state.subject_text);
   }
-  WriteField(out, zex::kDE, r.DE, true);
+  WriteField(out, zex::kDE, r.DE, true, cr);
   for (std::size_t k = 0; k < r.Notes.size(); ++k) {
-    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.Notes[k], true);
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.Notes[k], true, cr);
   }
   ResetRecord(r);
 }
