@@ -77,6 +77,7 @@ std::string_view ReadLongLineOfLoop(ConversionState& state, std::string_view lon
 }
 
 void EndRecord(ConversionState& state, LayoutReader& reader) {
+  reader.CompleteRecord(state.record);
   WriteRecord(state);
   reader.StartRecord();
 }
@@ -110,7 +111,7 @@ ConversionResult ConvertInput(ConversionState& state, const Layout* layout,
     if (reader->ReadLine(line, more, state.record)) EndRecord(state, *reader);
   }
   // The last record has no boundary line after it; it is written like any other.
-  if (reader != nullptr && reader->EndOfInput(state.record)) WriteRecord(state);
+  if (reader != nullptr && reader->EndOfInput(state.record)) EndRecord(state, *reader);
   state.output.WriteLine(zex::kSeparator);
   state.input.Close();
   state.output.Close();

@@ -23,6 +23,11 @@ class LayoutReader {
   // line ends the record: the loop then writes it (whatever it holds) and resets it.
   virtual bool ReadLine(std::string_view line, LineSource& more, PendingRecord& record) = 0;
 
+  // The record ends and is written right after this call (at a short line, at a line the
+  // reader said ends it, and at the end of the input): the reader puts into its fields what
+  // it still holds for it. By default nothing.
+  virtual void CompleteRecord(PendingRecord& /*record*/) {}
+
   // The record was written or emptied: the reader forgets what it kept for it.
   virtual void StartRecord() {}
 
