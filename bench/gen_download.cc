@@ -1,6 +1,6 @@
 // gen_download TYPE SIZE_MB OUTPUT [VARIANT]
 // Writes a download of about SIZE_MB megabytes (2^20 bytes) in the layout TYPE (ABI-INFORM,
-// ERIC, PSYCHINFO or MEDLINE), made of realistic records: labelled fields, authors, titles and
+// ERIC, PSYCHINFO, MEDLINE or RIS), made of realistic records: labelled fields, authors, titles and
 // abstracts of pseudo-random words, wrapped as the services wrap them. VARIANT:
 //   crlf     CR LF line ends, ASCII (the default: a DOS download);
 //   lf       LF line ends, ASCII (the same download saved on Linux);
@@ -305,6 +305,50 @@ void PsychInfo(Writer& out, Random& random) {
   out.Line("");
 }
 
+// A RIS record as APA PsycNet or EBSCOhost export it: the tags of one reference, the abstract
+// on one line of 600 to 2,500 bytes, a blank line after ER.
+void Ris(Writer& out, Random& random, std::uint32_t n) {
+  out.Line("TY  - JOUR");
+  int authors = 1 + static_cast<int>(random.Below(7));
+  for (int i = 0; i < authors; ++i) out.Line("AU  - " + Author(random, ','));
+  out.MarkLines(true);
+  out.Line("TI  - " + Sentence(random, 6 + static_cast<int>(random.Below(20))));
+  out.MarkLines(false);
+  out.Line(std::string("JO  - ") + kJournals[random.Below(8)]);
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "PY  - %u", 1990 + random.Below(35));
+  out.Line(buffer);
+  std::snprintf(buffer, sizeof buffer, "VL  - %u", 1 + random.Below(90));
+  out.Line(buffer);
+  std::snprintf(buffer, sizeof buffer, "IS  - %u", 1 + random.Below(12));
+  out.Line(buffer);
+  const std::uint32_t first_page = 1 + random.Below(900);
+  std::snprintf(buffer, sizeof buffer, "SP  - %u", first_page);
+  out.Line(buffer);
+  std::snprintf(buffer, sizeof buffer, "EP  - %u", first_page + random.Below(40));
+  out.Line(buffer);
+  int terms = 3 + static_cast<int>(random.Below(6));
+  for (int i = 0; i < terms; ++i) {
+    out.Line(std::string("KW  - ") + (random.Below(3) ? "" : "*") + kTerms[random.Below(18)]);
+  }
+  std::string abstract = "AB  - ";
+  const std::size_t length = 600 + random.Below(1900);
+  while (abstract.size() < length) {
+    abstract += Sentence(random, 10 + static_cast<int>(random.Below(15)));
+    abstract += ' ';
+  }
+  abstract.pop_back();
+  out.Line(abstract);
+  std::snprintf(buffer, sizeof buffer, "DO  - https://doi.org/10.%u/abc.%u",
+                1000 + random.Below(9000), n);
+  out.Line(buffer);
+  std::snprintf(buffer, sizeof buffer, "AN  - %u-%05u-001", 1990 + random.Below(35), n % 100000);
+  out.Line(buffer);
+  out.Line("DB  - APA PsycInfo");
+  out.Line("ER  - ");
+  out.Line("");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,7 +365,8 @@ int main(int argc, char** argv) {
   const bool lf = variant == "lf" || variant == "utf8-lf";
   std::string type = argv[1];
   std::uint64_t target = std::strtoull(argv[2], nullptr, 10) << 20;
-  if (type != "MEDLINE" && type != "ABI-INFORM" && type != "ERIC" && type != "PSYCHINFO") {
+  if (type != "MEDLINE" && type != "ABI-INFORM" && type != "ERIC" && type != "PSYCHINFO" &&
+      type != "RIS") {
     std::fprintf(stderr, "gen_download: unknown type %s\n", argv[1]);
     return 2;
   }
@@ -340,6 +385,8 @@ int main(int argc, char** argv) {
       AbiInform(out, random);
     } else if (type == "ERIC") {
       Eric(out, random, records);
+    } else if (type == "RIS") {
+      Ris(out, random, records);
     } else {
       PsychInfo(out, random);
     }

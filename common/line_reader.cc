@@ -216,7 +216,7 @@ void LineReader::ReadLine(Str255& line) {
   line = read;
 }
 
-bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {
+bool LineReader::ReadLongLine(char* buffer, std::size_t capacity, std::size_t* length) {
   int error = 0;
   if (!started_) {
     Start(&error);
@@ -228,6 +228,7 @@ bool LineReader::ReadLongLine(char* buffer, std::size_t capacity) {
   if (error != 0) return false;
   if (!ended && !took_any) return false;
   buffer[kept] = '\0';
+  *length = kept;
   return true;
 }
 

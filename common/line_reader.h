@@ -119,7 +119,13 @@ class LineReader {
   // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
   // dropped. Returns false, leaving the buffer unusable, when the text ends before any byte
   // of a line (end of file or Ctrl-Z), or when a read fails: this read never throws.
-  bool ReadLongLine(char* buffer, std::size_t capacity);
+  bool ReadLongLine(char* buffer, std::size_t capacity) {
+    std::size_t length = 0;
+    return ReadLongLine(buffer, capacity, &length);
+  }
+  // As above, and *length is the number of bytes of the line kept (a zero byte in the line is
+  // one of them).
+  bool ReadLongLine(char* buffer, std::size_t capacity, std::size_t* length);
 
  private:
   // ReadLine for every other case: the first line, a line across a refill, a line with a

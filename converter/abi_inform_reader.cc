@@ -82,8 +82,7 @@ void RewrapNotes(PendingRecord& record) {
   record.CarryText.clear();
 }
 
-void ReadAbiInformLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool AbiInformReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
   // Whatever label is found, its text starts after the ten-column label area.
   std::string_view text = From(line, 11);
   const LabelsFound found = FindLabels(line, kAbiLabels);
@@ -104,10 +103,9 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     if (Tracking(record, marks, MarkBit(zex::kN1))) record.Marks.Set(zex::kN1, marks);
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
-    char next[Str255::kCapacity];
     for (std::size_t k = 1; k < record.Notes.size(); ++k) {
-      if (state.reader.AtEnd()) break;
-      const std::string_view note = From(state.reader.ReadLine(next), 3);
+      if (more.AtEnd()) break;
+      const std::string_view note = From(more.ReadLine(), 3);
       const ChangeMarks note_marks = MarksOf(record, note);
       if (Tracking(record, note_marks, MarkBit(zex::kN1 + k))) {
         record.Marks.Set(zex::kN1 + k, note_marks);
@@ -116,6 +114,7 @@ void ReadAbiInformLine(ConversionState& state, std::string_view line) {
     }
     RewrapNotes(record);
   }
+  return false;
 }
 
 }  // namespace zelk::converter

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "converter/conversion_state.h"
+#include "converter/layout_reader.h"
 
 namespace zelk::converter {
 
@@ -16,7 +16,11 @@ namespace zelk::converter {
 //   "Abstract: "  N1-N6: N1 = text; the next five input lines (less two bytes each, whatever
 //                        they hold, not counted) become N2 to N6 until the input ends; then
 //                        RewrapNotes.
-void ReadAbiInformLine(ConversionState& state, std::string_view line);
+// No line ends a record by itself.
+class AbiInformReader : public LayoutReader {
+ public:
+  bool ReadLine(std::string_view line, LineSource& more, PendingRecord& record) override;
+};
 
 // Shortens the blank runs of N1 to N6 and wraps them again at 70: the rest of each field is
 // joined, after one blank, to the front of the next; what does not fit into N6 is dropped.

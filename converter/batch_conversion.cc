@@ -1,26 +1,17 @@
 #include "converter/batch_conversion.h"
 
-#include "common/cp437_case.h"
 #include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
 #include "converter/conversion_output.h"
 #include "converter/conversion_state.h"
 #include "converter/force_extension.h"
 #include "converter/form_editor.h"
+#include "converter/layouts.h"
 
 namespace zelk::converter {
-namespace {
-
-constexpr std::string_view kInputTypes[] = {"ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"};
-
-}  // namespace
-
 std::string_view BatchInputType(std::string_view word) {
-  const std::string upper = UpperCp437(word);
-  for (std::string_view name : kInputTypes) {
-    if (upper == name || (upper.size() == 1 && upper[0] == name[0])) return name;
-  }
-  return {};
+  const Layout* layout = LayoutOfBatchWord(word);
+  return layout != nullptr ? layout->name : std::string_view();
 }
 
 ShortString<30> BatchSubject(std::string_view text) {

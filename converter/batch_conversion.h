@@ -15,8 +15,9 @@
 
 namespace zelk::converter {
 
-// The layout a command-line word names: "ABI-INFORM", "ERIC", "PSYCHINFO" or "MEDLINE" in any
-// letter case, or the first letter of one ("m" is MEDLINE). Empty for anything else.
+// The name of the layout a command-line word names: one of the layout's batch words
+// (converter/layouts.h) in any letter case ("medline" and "m" name MEDLINE). Empty for
+// anything else.
 std::string_view BatchInputType(std::string_view word);
 
 // The subject as the screen's 30-character field would hold it: blanks at both ends removed,
@@ -28,7 +29,7 @@ ShortString<30> BatchSubject(std::string_view text);
 std::string BatchOutputName(std::string_view download, std::string_view output);
 
 struct BatchConversion {
-  std::string input_type;  // one of the four layout names
+  std::string input_type;  // a layout's name
   std::string subject;     // as BatchSubject gives it; empty for none
   std::string download;    // the download's name; "-" is standard input
   std::string output;      // the ZEX file, as BatchOutputName gives it

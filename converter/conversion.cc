@@ -32,15 +32,26 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.subject_text = subject;
   state.record_count = 0;
   state.line_count = 0;
-  state.end_label_seen = false;
+  state.lines_may_hold_cr = false;
   state.reader.ResetCharactersChanged();
   state.characters_changed = 0;
   state.record.Marks.reader = &state.reader;
 }
 
+std::vector<std::string> NoRecordsLines(std::string_view input_type,
+                                        const ConversionResult& result) {
+  std::vector<std::string> lines;
+  if (!NoRecordsFound(result)) return lines;
+  lines.push_back("No records found: is this a " + std::string(input_type) + " download?");
+  if (!result.looks_like.empty()) {
+    lines.push_back("It looks like a " + std::string(result.looks_like) + " download.");
+  }
+  return lines;
+}
+
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
                                ProgressSink& progress) {
-  return ConvertInput(state, InputTypeNamed(input_type), progress);
+  return ConvertInput(state, LayoutNamed(input_type), progress);
 }
 
 }  // namespace zelk::converter

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text_file.h"
 
@@ -29,7 +30,21 @@ struct ConversionResult {
   // Characters of UTF-8 lines replaced to fit the PC set that the ZEX file holds (the
   // report's kCharactersChangedLabel line); 0 for a download in the PC set.
   std::uint64_t characters_changed = 0;
+  // The type of download the file looks like, by the marks of its first 200 lines, other
+  // than the type chosen (converter/download_guess.h); empty when none.
+  std::string_view looks_like = {};
 };
+
+// True when the download held at least one line and no record was written.
+inline bool NoRecordsFound(const ConversionResult& result) {
+  return result.line_count > 0 && result.records_written == 0;
+}
+
+// The report's lines for a conversion that found no record: "No records found: is this a
+// TYPE download?" (TYPE the chosen type) and, when the file looks like another type, "It looks
+// like a TYPE download."; no line when records were found or the download was empty.
+std::vector<std::string> NoRecordsLines(std::string_view input_type,
+                                        const ConversionResult& result);
 
 struct ConversionState;  // converter/conversion_state.h: the files, the pending record, the counts
 
@@ -55,11 +70,12 @@ void CloseConversionFilesQuietly(ConversionState& state);
 void StartConversion(ConversionState& state, std::string_view subject);
 
 // Runs the conversion loop to the end of the input, writes the closing "**", closes both
-// files and returns the counts; the caller then shows its final report. `input_type` is one
-// of "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE" (any other text reads the input and writes
-// only the closing "**"). The record still pending at the end of the input is written too when
-// it holds A1, T1, PB or DE text. An I/O failure throws RuntimeError ("reading NAME",
-// "writing NAME", "closing NAME"); the ZEX file is then incomplete.
+// files and returns the counts; the caller then shows its final report. `input_type` is the
+// name of a layout of converter/layouts.h (any other text reads the input and writes only the
+// closing "**"). The record still pending at the end of the input is written too when its
+// reader says so (for the CD-ROM layouts: when it holds A1, T1, PB or DE text). An I/O failure
+// throws RuntimeError ("reading NAME", "writing NAME", "closing NAME"); the ZEX file is then
+// incomplete.
 ConversionResult RunConversion(ConversionState& state, std::string_view input_type,
                                ProgressSink& progress);
 

@@ -9,21 +9,14 @@
 #include "common/short_string.h"
 #include "common/text_file.h"
 #include "converter/conversion_output.h"
+#include "converter/line_source.h"
 #include "converter/pending_record.h"
 
 namespace zelk::converter {
 
-// The download layouts, chosen by their names "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE".
-enum class InputType { kNone, kAbiInform, kEric, kPsychInfo, kMedline };
-
-// The layout whose name equals `name` exactly; kNone for any other text.
-InputType InputTypeNamed(std::string_view name);
-
 // Everything one conversion run works on. The program that converts owns one and hands it to
 // the conversion calls (converter/conversion.h).
 struct ConversionState {
-  static constexpr std::size_t kLongLineCapacity = 1024;
-
   InputFile input;
   LineReader reader{input};
   OutputFile output;
@@ -35,9 +28,12 @@ struct ConversionState {
   std::int32_t line_count = 0;     // lines the loop read
   // Characters replaced to fit the PC set in the text written to the ZEX file.
   std::uint64_t characters_changed = 0;
-  bool end_label_seen = false;  // set by the ERIC reader for the line that ends a record
-  // The last line ReadLongLine read, ended by a zero byte.
-  std::array<char, kLongLineCapacity + 1> long_line_buffer{};
+  // The last line a reader took as a long line (converter/line_source.h), ended by a zero
+  // byte.
+  std::array<char, LineSource::kLongLineCapacity + 1> long_line_buffer{};
+  // What the line reader's lines are: true once it found the download a Unix text file, whose
+  // lines may hold a CR (which the writer then writes as a blank). The loop sets it.
+  bool lines_may_hold_cr = false;
   // Last: the files and counts that every line touches stay together at the front (measured
   // with zelkconv_bench).
   PendingRecord record;

@@ -1,6 +1,6 @@
 #include "converter/eric_reader.h"
 
-#include "converter/conversion_loop.h"
+#include "converter/tag_fields.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -36,29 +36,100 @@ Str255 Descriptors(std::string_view text) {
   return descriptors;
 }
 
-void AbstractRule(ConversionState& state) {
-  if (state.reader.AtEnd()) return;
-  if (!ReadLongLine(state)) return;
-  FillNotesFromLongLine(state.record, state.long_line_buffer.data());
+void AbstractRule(LineSource& more, PendingRecord& record) {
+  if (more.AtEnd()) return;
+  const char* long_line = more.ReadLongLine();
+  if (long_line != nullptr) FillNotesFromLongLine(record, long_line);
+}
+
+// The tag of a tag line: two to four capitals padded with blanks to four columns, then "-"
+// in column 5. Empty for any other line.
+std::string_view TagOf(std::string_view line) {
+  if (line.size() < 5 || line[4] != '-') return {};
+  std::size_t length = 0;
+  while (length < 4 && line[length] >= 'A' && line[length] <= 'Z') ++length;
+  if (length < 2) return {};
+  for (std::size_t i = length; i < 4; ++i) {
+    if (line[i] != ' ') return {};
+  }
+  return line.substr(0, length);
 }
 
 }  // namespace
 
-void ReadEricLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool EricReader::ReadLine(std::string_view long_line, LineSource& more, PendingRecord& record) {
+  // Every rule but a tag line's abstract sees the line's first 255 bytes.
+  const std::string_view line = long_line.substr(0, Str255::kCapacity);
+  const std::string_view tag = TagOf(line);
+  if (!tag.empty()) {
+    tags_seen_ = true;
+    return ReadTagLine(tag, line, long_line, record);
+  }
+  // Once a file has shown tag lines, its stray text lines are not CD-ROM labels.
+  if (tags_seen_) return false;
+  return ReadCdRomLine(line, more, record);
+}
+
+void EricReader::StartRecord() {
+  journal_.clear();
+  source_details_.clear();
+  journal_come_ = false;
+  source_details_come_ = false;
+  abstract_taken_ = false;
+}
+
+bool EricReader::ReadTagLine(std::string_view tag, std::string_view line,
+                             std::string_view long_line, PendingRecord& record) {
+  const std::string_view text = TrimTrailingBlanks(From(line, 7));
+  if (tag == "AU") {
+    AddAuthorText(record, text, "; ", line.size(), false);
+  } else if (tag == "TI") {
+    SetTitle(record, text);
+  } else if (tag == "JT" || tag == "SO") {
+    if (tag == "JT") {
+      journal_ = text;
+      journal_come_ = true;
+    } else {
+      source_details_ = text;
+      source_details_come_ = true;
+    }
+    Str255 source;
+    if (journal_come_) source = journal_;
+    if (journal_come_ && source_details_come_) source += "; ";
+    if (source_details_come_) source += source_details_;
+    SetSource(record, source);
+    record.CarryText.clear();
+  } else if (tag == "OT") {
+    AddDescriptor(record, text);
+  } else if (tag == "OID") {
+    record.CL = text;
+  } else if (tag == "AB") {
+    const std::string_view abstract = TrimTrailingBlanks(From(long_line, 7));
+    if (!abstract_taken_ && !abstract.empty()) {
+      FillNotesFromText(record, abstract);
+      abstract_taken_ = true;
+    }
+  } else if (tag == "OWN") {
+    // A new reference begins: the one before it ends here even without its blank line.
+    return HoldsMainText(record);
+  }
+  return false;
+}
+
+bool EricReader::ReadCdRomLine(std::string_view line, LineSource& more, PendingRecord& record) {
   LabelsFound found = FindLabels(line, kEricLabels);
-  state.end_label_seen = found.Has(kEnd);
+  const bool ends_record = found.Has(kEnd);
   if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), " ", line.size(), true);
-    return;
+    return ends_record;
   }
   if (found.Has(kTitle)) {
     SetTitle(record, From(line, 5));
-    return;
+    return ends_record;
   }
   if (found.Has(kJournal)) {
     JournalRule(record, line);
-    return;
+    return ends_record;
   }
   if (found.Has(kNumber)) {
     const ChangeMarks marks = MarksOf(record, From(line, 5));
@@ -72,8 +143,9 @@ void ReadEricLine(ConversionState& state, std::string_view line) {
     SetDescriptors(record, Descriptors(text),
                    MarksThrough(text, MarksOf(record, text), Descriptors));
   } else if (found.Has(kIssue)) {
-    AbstractRule(state);
+    AbstractRule(more, record);
   }
+  return ends_record;
 }
 
 }  // namespace zelk::converter

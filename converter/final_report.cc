@@ -57,10 +57,16 @@ std::vector<std::string> FinalReportLines(const FinalReportFacts& facts) {
       "you'll need the utility program ZELKLOAD.EXE to import any ZEX file.",
       "",
   };
+  std::size_t below_counts = kRecordsRowIndex + 1;
   if (facts.characters_changed > 0) {
     // Its label is 34 columns long too: the number stands under the others.
-    lines.insert(lines.begin() + kRecordsRowIndex + 1,
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(below_counts++),
                  std::string(kCharactersChangedLabel) + std::to_string(facts.characters_changed));
+  }
+  ConversionResult counts{facts.line_count, facts.records_written, facts.characters_changed,
+                          facts.looks_like};
+  for (const std::string& line : NoRecordsLines(facts.input_type, counts)) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(below_counts++), line);
   }
   return lines;
 }
@@ -73,7 +79,7 @@ void ShowFinalReport(FrontEndState& state, const ConversionResult& result) {
   FinalReportFacts facts{state.InputType.view(),      result.line_count,
                          state.SubjectText.view(),    state.InputFileName.view(),
                          state.OutputFileName.view(), result.records_written,
-                         result.characters_changed};
+                         result.characters_changed,   result.looks_like};
   for (const std::string& line : FinalReportLines(facts)) con_write_line(line);
   throw ProgramExit{0};
 }

@@ -26,11 +26,14 @@ struct FinalReportFacts {
   std::string_view output_file_name;
   std::uint32_t records_written;
   std::uint64_t characters_changed = 0;  // UTF-8 characters replaced to fit the PC set
+  std::string_view looks_like = {};      // the type the download looks like, when no record
 };
 
 // The lines of the final report, without line ends: 19, and one more after the records line
-// when characters were changed. File names are shown as given (never upper-cased); a UTF-8
-// name is shown in the PC set, and one too long for its row ends by column 78 behind "...".
+// when characters were changed; below these counts, for a download of at least one line that
+// gave no record, NoRecordsLines (converter/conversion.h). File names are shown as given (never
+// upper-cased); a UTF-8 name is shown in the PC set, and one too long for its row ends by
+// column 78 behind "...".
 std::vector<std::string> FinalReportLines(const FinalReportFacts& facts);
 
 // Closes the screens' windows, clears the screen, writes the final report of a finished

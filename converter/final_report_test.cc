@@ -74,6 +74,24 @@ TEST(FinalReportTest, LongPathsAreShortenedAtTheirStartToEndByColumn78) {
             "            New ZELK import file: ..." + std::string(34, 'u') + "/m\x81ller");
 }
 
+TEST(FinalReportTest, NoRecordsLinesComeBelowTheCounts) {
+  FinalReportFacts facts{"RIS", 12, "", "dl.txt", "dl.ZEX", 0, 3, "MEDLINE"};
+  std::vector<std::string> lines = FinalReportLines(facts);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[12], "  Records written to import file: 0");
+  EXPECT_EQ(lines[13].substr(0, 33), "Characters changed to fit PC set:");
+  EXPECT_EQ(lines[14], "No records found: is this a RIS download?");
+  EXPECT_EQ(lines[15], "It looks like a MEDLINE download.");
+  EXPECT_EQ(lines[16], "");
+  // Without a guess, one line; with records, none; for an empty download, none.
+  facts = FinalReportFacts{"ERIC", 5, "", "dl.txt", "dl.ZEX", 0};
+  lines = FinalReportLines(facts);
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[13], "No records found: is this a ERIC download?");
+  EXPECT_EQ(FinalReportLines(FinalReportFacts{"ERIC", 5, "", "a", "b", 1, 0, "RIS"}).size(), 19u);
+  EXPECT_EQ(FinalReportLines(FinalReportFacts{"ERIC", 0, "", "a", "b", 0}).size(), 19u);
+}
+
 TEST(FinalReportTest, QuitLineHasTheNoticeAtColumn34) {
   std::string line = QuitLine();
   EXPECT_EQ(line.substr(0, 12), "ZELKCONV 2.0");

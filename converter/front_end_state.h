@@ -11,14 +11,14 @@ namespace zelk::converter {
 // What the converter's screens decide, live for the whole run (part of the run's state, which
 // the program's entry point owns and hands to the screens).
 struct FrontEndState {
-  Str255 InputType;             // "ABI-INFORM", "ERIC", "PSYCHINFO", "MEDLINE"; empty until chosen
-  Str255 InputFileName;         // full path of the download as the file window gives it, cut
-                                // at 255 (the file is opened under the whole name)
-  Str255 OutputFileName;        // the ZEX file: the typed name in the locale's encoding (UTF-8
-                                // under a UTF-8 locale), with the extension ZEX forced
-  ShortString<30> SubjectText;  // the subject line of every record; empty for none
-  Str255 EntryBuffer;           // the one buffer both entry fields edit
-  Str255 ViewFileName;          // the file chosen for viewing, cut at 255 like InputFileName
+  Str255 InputType;       // the chosen layout's name (converter/layouts.h); empty until chosen
+  Str255 InputFileName;   // full path of the download as the file window gives it, cut
+                          // at 255 (the file is opened under the whole name)
+  Str255 OutputFileName;  // the ZEX file: the typed name in the locale's encoding (UTF-8
+                          // under a UTF-8 locale), with the extension ZEX forced
+  ShortString<30> SubjectText;       // the subject line of every record; empty for none
+  Str255 EntryBuffer;                // the one buffer both entry fields edit
+  Str255 ViewFileName;               // the file chosen for viewing, cut at 255 like InputFileName
   std::int16_t OpenWindowCount = 0;  // window-kit windows the screens have open
 };
 

@@ -51,7 +51,7 @@ const std::string kDownload =
 
 // The menu: frame at row 14, title bar to row 16, items on rows 17 (ABI-Inform) to 22 (QUIT).
 constexpr int kMenuItemRow1 = 17;
-constexpr int kMenuQuitRow = 22;
+constexpr int kMenuQuitRow = 23;
 
 struct Outcome {
   int code = -1;
@@ -118,7 +118,8 @@ TEST_F(FrontEndTest, IntroAndMenuAsTheUserSeesThem) {
   // The 42-character item texts without their two tilde marks, between gaps of one column.
   EXPECT_EQ(Row(kMenuItemRow1).substr(19, 44),
             "\xB3   A  ABI-Inform                          \xB3");
-  EXPECT_EQ(Row(kMenuItemRow1 + 4).substr(20, 42), "   V  View a file (*.DOC *.TXT *.ZEX *.)  ");
+  EXPECT_EQ(Row(kMenuItemRow1 + 4).substr(20, 42), "   R  RIS (any service)                   ");
+  EXPECT_EQ(Row(kMenuItemRow1 + 5).substr(20, 42), "   V  View a file (*.DOC *.TXT *.ZEX *.)  ");
   EXPECT_EQ(Row(kMenuQuitRow).substr(20, 42), "   Q  QUIT to DOS                         ");
   EXPECT_EQ(Row(kMenuQuitRow).find("\xFE"), std::string::npos);  // no close icon
   EXPECT_EQ(Row(14).find("[\xFE]"), std::string::npos);

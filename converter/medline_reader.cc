@@ -211,8 +211,7 @@ void EndTitle(PendingRecord& record) {
 
 }  // namespace
 
-void ReadMedlineLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+void ReadMedlineLine(PendingRecord& record, std::string_view line) {
   // A title continuation follows the title line (or the first continuation) directly;
   // a continuation of any other field must not be taken for title text.
   const bool after_title = record.PreviousLineWasTitle;

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "converter/conversion_state.h"
+#include "converter/layout_reader.h"
 
 namespace zelk::converter {
 
@@ -23,7 +23,16 @@ namespace zelk::converter {
 // at the end of the record. Its rest is then not lost: it goes into T2 (wrapped at 70) when
 // T2 is not taken, and what is left into T3 when T3 is not taken; the lines so filled count
 // as taken. That is decided before the line's own rules run.
-void ReadMedlineLine(ConversionState& state, std::string_view line);
+// No line ends a record by itself.
+void ReadMedlineLine(PendingRecord& record, std::string_view line);
+
+class MedlineReader : public LayoutReader {
+ public:
+  bool ReadLine(std::string_view line, LineSource&, PendingRecord& record) override {
+    ReadMedlineLine(record, line);
+    return false;
+  }
+};
 
 }  // namespace zelk::converter
 

@@ -4,34 +4,21 @@
 #include "uikit/menu.h"
 
 namespace zelk::converter {
-namespace {
 
-struct MenuEntry {
-  const char* text;  // 42 characters shown, the hot letter between tildes
-  int hot_key;
-  const char* input_type;
-};
-
-constexpr MenuEntry kEntries[] = {
-    {"  ~A~  ABI-Inform                         ", 'A', "ABI-INFORM"},
-    {"  ~E~  Eric                               ", 'E', "ERIC"},
-    {"  ~P~  PsychInfo                          ", 'P', "PSYCHINFO"},
-    {"  ~M~  Medline                            ", 'M', "MEDLINE"},
-    {"  ~V~  View a file (*.DOC *.TXT *.ZEX *.) ", 'V', ""},
-    {"  ~Q~  QUIT to DOS                        ", 'Q', ""},
-};
-
-}  // namespace
-
-const char* InputTypeOfItem(int item) {
-  if (item < kMenuAbiInform || item > kMenuMedline) return "";
-  return kEntries[item - 1].input_type;
+std::string_view InputTypeOfItem(int item) {
+  const std::span<const Layout> layouts = Layouts();
+  if (item < 1 || item > static_cast<int>(layouts.size())) return "";
+  return layouts[static_cast<std::size_t>(item - 1)].name;
 }
 
 int RunInputTypeMenu() {
   uikit::Menu menu;
   int number = 1;
-  for (const MenuEntry& entry : kEntries) menu.AddItem(entry.text, number++, entry.hot_key);
+  for (const Layout& layout : Layouts()) {
+    menu.AddItem(layout.menu_text, number++, layout.menu_letter);
+  }
+  menu.AddItem("  ~V~  View a file (*.DOC *.TXT *.ZEX *.) ", kMenuView, 'V');
+  menu.AddItem("  ~Q~  QUIT to DOS                        ", kMenuQuit, 'Q');
   menu.SetAllowEsc(false);
   menu.SetFrame(6, "Input File Type");
   menu.SetActive(kMenuQuit);

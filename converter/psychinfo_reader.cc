@@ -1,6 +1,5 @@
 #include "converter/psychinfo_reader.h"
 
-#include "converter/conversion_loop.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -37,8 +36,7 @@ Str255 Descriptors(std::string_view text) {
 
 }  // namespace
 
-void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
-  PendingRecord& record = state.record;
+bool PsychInfoReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
   const LabelsFound found = FindLabels(line, kPsychInfoLabels);
   if (found.Has(kAuthor)) {
     AddAuthorText(record, From(line, 4), "; ", line.size(), true);
@@ -52,10 +50,11 @@ void ReadPsychInfoLine(ConversionState& state, std::string_view line) {
                    MarksThrough(text, MarksOf(record, text), Descriptors));
   } else if (found.Has(kYear)) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
-    if (state.reader.AtEnd()) return;
-    if (!ReadLongLine(state)) return;
-    FillNotesFromLongLine(record, state.long_line_buffer.data());
+    if (more.AtEnd()) return false;
+    const char* long_line = more.ReadLongLine();
+    if (long_line != nullptr) FillNotesFromLongLine(record, long_line);
   }
+  return false;
 }
 
 }  // namespace zelk::converter

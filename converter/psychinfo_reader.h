@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "converter/conversion_state.h"
+#include "converter/layout_reader.h"
 
 namespace zelk::converter {
 
@@ -14,9 +14,13 @@ namespace zelk::converter {
 //   "JN:"  PB/P2: all but the last ten bytes title-cased with hyphens as blanks, "Vol "->"v",
 //                 blank runs shortened, SetSource
 //   "DE:"  DE:    line less 4 bytes, without ";", SetDescriptors
-//   "PY:"  N1-N6: the next input line (not counted) through ReadLongLine and
+//   "PY:"  N1-N6: the next input line (not counted) read long and put into the notes by
 //                 FillNotesFromLongLine, unless the input is at its end.
-void ReadPsychInfoLine(ConversionState& state, std::string_view line);
+// No line ends a record by itself.
+class PsychInfoReader : public LayoutReader {
+ public:
+  bool ReadLine(std::string_view line, LineSource& more, PendingRecord& record) override;
+};
 
 }  // namespace zelk::converter
 

@@ -30,11 +30,15 @@ struct Layout {
   const char* type;
   int goldens;
 };
-constexpr Layout kLayouts[] = {
-    {"medline", "MEDLINE", 10}, {"eric", "ERIC", 2}, {"psychinfo", "PSYCHINFO", 2}};
+constexpr Layout kLayouts[] = {{"medline", "MEDLINE", 10},
+                               {"eric", "ERIC", 3},
+                               {"psychinfo", "PSYCHINFO", 2},
+                               {"ris", "RIS", 8}};
 
-// Goldens whose download stays outside the project (GPL-licensed): LAYOUT/NAME.
-const std::vector<std::string> kSharedOnly = {"medline/metaknowledge_medline_test.medline"};
+// Goldens whose download stays outside the project (GPL- or AGPL-licensed): LAYOUT/NAME.
+const std::vector<std::string> kSharedOnly = {
+    "medline/metaknowledge_medline_test.medline", "eric/eric_nbib_zotero_case5.nbib",
+    "ris/synthesisr_ASP_ris_example.ris", "ris/synthesisr_Ovid_ris_example.ris"};
 
 std::filesystem::path GoldenFolder(const char* layout) {
   return std::filesystem::path(ZELK_SOURCE_DIR) / "converter" / "testdata" / layout;
@@ -123,8 +127,8 @@ void ExpectConvertedAsTheGolden(const Sample& sample) {
   std::istringstream lines(zex);
   for (std::string line; std::getline(lines, line);) separators += line == "**\r";
   EXPECT_EQ(separators, result.records_written + 1);
-  if (sample.type == "MEDLINE") {
-    // No MEDLINE rule reads lines itself: every line is counted.
+  if (sample.type == "MEDLINE" || sample.type == "RIS") {
+    // No MEDLINE or RIS rule reads lines itself: every line is counted.
     EXPECT_EQ(static_cast<std::size_t>(result.line_count), CountLines(dos));
   }
 }

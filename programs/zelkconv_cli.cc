@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/program_main.h"
 #include "common/text_file.h"
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/front_end.h"
+#include "converter/layouts.h"
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
 
@@ -21,14 +23,7 @@ namespace {
 
 constexpr const char* kProgram = "zelkconv";
 
-constexpr const char* kUsage =
-    "Usage: zelkconv                                       (the screens)\n"
-    "       zelkconv -t TYPE [-s TEXT] [-o NAME] [-q] DOWNLOAD\n"
-    "Convert a literature-service download into a ZEX import file for a ZELK database.\n"
-    "Without arguments zelkconv runs full-screen; with a DOWNLOAD it converts it at once.\n"
-    "\n"
-    "  -t, --type TYPE      layout of the download: ABI-INFORM, ERIC, PSYCHINFO or\n"
-    "                       MEDLINE, in any letter case, or its first letter\n"
+constexpr const char* kOptionsUsage =
     "  -s, --subject TEXT   subject field of every record (blanks trimmed, cut at 30)\n"
     "  -o, --output NAME    the ZEX file (the extension ZEX is forced); default: the\n"
     "                       download's name with its extension replaced by ZEX\n"
@@ -38,8 +33,23 @@ constexpr const char* kUsage =
     "\n"
     "DOWNLOAD may be '-' for standard input (then --output is needed) or any pipe.\n"
     "The ZEX file is replaced only when the conversion is complete.\n"
-    "Exit status: 0 done, 64 usage error, N a run-time error N (an errno value),\n"
-    "130/143/129 ended by SIGINT/SIGTERM/SIGHUP.\n";
+    "Exit status: 0 done, 1 no record found in the download (the ZEX file is written),\n"
+    "64 usage error, N a run-time error N (an errno value), 130/143/129 ended by\n"
+    "SIGINT/SIGTERM/SIGHUP.\n";
+
+// The help text; the layouts' words come from the layout table.
+std::string Usage() {
+  return "Usage: zelkconv                                       (the screens)\n"
+         "       zelkconv -t TYPE [-s TEXT] [-o NAME] [-q] DOWNLOAD\n"
+         "Convert a literature-service download into a ZEX import file for a ZELK database.\n"
+         "Without arguments zelkconv runs full-screen; with a DOWNLOAD it converts it at once.\n"
+         "\n"
+         "  -t, --type TYPE      layout of the download, in any letter case:\n"
+         "                       " +
+         converter::LayoutWordList(false, " or ") + "\n" +
+         "                       or its letter: " + converter::LayoutWordList(true, ", ") + "\n" +
+         kOptionsUsage;
+}
 
 // The progress line, told every line. (Signals are seen at every read of the download, so a
 // run without a progress line uses the sink that shows nothing, the one the conversion loop
@@ -72,10 +82,12 @@ int Convert(const converter::BatchConversion& job, bool quiet) {
       TheProgressLine().active() ? static_cast<converter::ProgressSink&>(line_sink) : no_sink;
   const converter::ConversionResult result = converter::RunBatchConversion(state, job, sink);
   TheProgressLine().Erase();
-  for (const std::string& line : converter::BatchReportLines(job, result))
-    std::printf("%s\n", line.c_str());
+  for (const std::string& line : converter::BatchReportLines(job, result)) PrintResult(line);
+  // A download that gave no record is a failure for a script, though its ZEX file is written.
+  const std::vector<std::string> no_records = converter::NoRecordsLines(job.input_type, result);
+  for (const std::string& line : no_records) ReportError(kProgram, line);
   // The report is the run's result: one that did not arrive is a failure.
-  return FinishStandardOutput(kProgram, 0);
+  return FinishStandardOutput(kProgram, no_records.empty() ? 0 : 1);
 }
 
 }  // namespace
@@ -117,7 +129,7 @@ int ZelkconvMain(int argc, char** argv) {
         quiet = true;
         break;
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return FinishStandardOutput(kProgram, 0);
       case 'V':
         std::printf("zelkconv %s (zelk %s)\n", ZELKCONV_VERSION, ZELK_PACKAGE_VERSION);
@@ -135,8 +147,9 @@ int ZelkconvMain(int argc, char** argv) {
   converter::BatchConversion job;
   job.input_type = std::string(converter::BatchInputType(type));
   if (job.input_type.empty()) {
-    return UsageError(kProgram, "unknown type '" + type +
-                                    "' (ABI-INFORM, ERIC, PSYCHINFO or MEDLINE, or A, E, P, M)");
+    return UsageError(kProgram, "unknown type '" + type + "' (" +
+                                    converter::LayoutWordList(false, " or ") + ", or " +
+                                    converter::LayoutWordList(true, ", ") + ")");
   }
   job.download = argv[optind];
   if (job.download.empty()) return UsageError(kProgram, "empty DOWNLOAD name");

@@ -6,7 +6,7 @@
 #   - the same MEDLINE download with LF line ends (its CRs taken out: the same records, so
 #     the two are compared by their times);
 #   - MEDLINE with one UTF-8 character in every author and title line (CR LF, and LF);
-#   - ABI-INFORM, ERIC and PSYCHINFO downloads;
+#   - ABI-INFORM, ERIC, PSYCHINFO and RIS downloads;
 #   - the plain C line loop on each CR LF download, and Biopython's MEDLINE parser.
 # Prints lines, records, seconds, MB/s and peak memory of each run (REPEAT runs of each,
 # default 3), then the ratios of the best rates.
@@ -92,7 +92,7 @@ run medline_utf8_lf "$bin/zelkconv_bench" MEDLINE "$medline_utf8_lf" "$work/out.
 echo "== plain C line loop on MEDLINE (writes the same share, $write_share, of what it reads)"
 run plain_medline "$bin/plain_lines_baseline" "$medline" "$work/plain.out" "$write_share"
 
-for type in ABI-INFORM ERIC PSYCHINFO; do
+for type in ABI-INFORM ERIC PSYCHINFO RIS; do
   input=$(download "$type" crlf)
   echo "== $type CR LF"
   run "$type" "$bin/zelkconv_bench" "$type" "$input" "$work/out.zex" "Benchmark"
@@ -134,7 +134,9 @@ echo "  (by MB/s: $(ratio medline_lf medline); the LF file is smaller by one byt
 echo "  MEDLINE UTF-8 / MEDLINE ASCII (CR LF):  $(ratio medline_utf8 medline)   (target >= 0.5)"
 echo "  MEDLINE UTF-8 LF / MEDLINE ASCII LF:    $(ratio medline_utf8_lf medline_lf)   (target >= 0.5)"
 echo "  MEDLINE / plain line loop:              $(ratio medline plain_medline)   (target >= 0.5)"
-for type in ABI-INFORM ERIC PSYCHINFO; do
+for type in ABI-INFORM ERIC PSYCHINFO RIS; do
   printf '  %-10s / plain line loop:           %s   (target >= 0.4)\n' "$type" "$(ratio "$type" "plain_$type")"
 done
+# rispy, a RIS reader in Python, publishes 20 to 39 MB/s.
+echo "  RIS MB/s / 39 (rispy's best):            $(awk -v a="${rate[RIS]:-0}" 'BEGIN { printf "%.1f", a / 39 }')   (target >= 10)"
 rm -f "$work/out.zex" "$work/plain.out"

@@ -14,9 +14,9 @@ namespace zelk::uikit {
 // last dot; a name without a dot, or whose only dot is its first character (".profile"), has
 // none. Letters compare without regard to case (a to z only).
 
-// The masks of the download picker: the services' download names, PubMed's citation-manager
-// download (".nbib") and names without an extension.
-inline constexpr std::string_view kDownloadMasks = "*.DOC *.TXT *.PRN *.OUT *.NBIB *.";
+// The masks of the download picker: the services' download names, the citation-manager
+// downloads of today (PubMed's and ERIC's ".nbib", RIS) and names without an extension.
+inline constexpr std::string_view kDownloadMasks = "*.DOC *.TXT *.PRN *.OUT *.NBIB *.RIS *.";
 
 // A name is taken apart by the rule of common/file_names.h (SplitName).
 using zelk::NameParts;

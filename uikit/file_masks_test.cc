@@ -52,11 +52,12 @@ TEST(FileMasksTest, MasksMatchLikeDos) {
   EXPECT_FALSE(MatchesAnyMask("  ", "a"));
 }
 
-TEST(FileMasksTest, DownloadMasksTakePubMedsNbibInAnyCase) {
-  for (const char* name : {"pubmed-set.nbib", "CITATIONS.NBIB", "x.Nbib", "notes.txt", "PLAIN"}) {
+TEST(FileMasksTest, DownloadMasksTakeNbibAndRisInAnyCase) {
+  for (const char* name : {"pubmed-set.nbib", "CITATIONS.NBIB", "x.Nbib", "notes.txt", "PLAIN",
+                           "psycnet.ris", "EXPORT.RIS", "o.Ris"}) {
     EXPECT_TRUE(MatchesAnyMask(kDownloadMasks, name)) << name;
   }
-  for (const char* name : {"set.nbib.zex", "a.nbi", "b.nbibx", "out.ZEX"}) {
+  for (const char* name : {"set.nbib.zex", "a.nbi", "b.nbibx", "out.ZEX", "a.ri", "b.risx"}) {
     EXPECT_FALSE(MatchesAnyMask(kDownloadMasks, name)) << name;
   }
 }

@@ -98,7 +98,7 @@ TABLE
 # (converter/testdata/SOURCES.md), which are compared where the shared sample folder is there.
 samples=$src/../shared/testdata/external
 compared=0
-for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
+for golden in "$src"/converter/testdata/{eric,medline,psychinfo,ris}/*.zex; do
   layout=$(basename "$(dirname "$golden")")
   name=$(basename "$golden" .zex)
   download=$(dirname "$golden")/$name
@@ -115,7 +115,7 @@ for golden in "$src"/converter/testdata/{eric,medline,psychinfo}/*.zex; do
   compared=$((compared + 1))
 done
 echo "samples compared: $compared"
-[ "$compared" -ge 13 ] || fail "only $compared sample downloads compared"
+[ "$compared" -ge 19 ] || fail "only $compared sample downloads compared"
 # The report, and the same bytes through a pipe and from standard input.
 to_dos "$src/converter/testdata/medline/biopython_pubmed_result1.txt" dl.txt
 run "$conv" -t MEDLINE -s "  Imported  " dl.txt
@@ -137,6 +137,37 @@ cmp -s utf8.ZEX "$fixture.zex" || fail "LF UTF-8 download: not the golden ZEX"
 # 13 of the replaced characters reach the ZEX file (two more sit in FAU lines, never written).
 expect_out "Characters changed to fit PC set: 13" "LF UTF-8 download: the count of changed characters"
 grep -q '^Records written to import file: ' out || fail "LF UTF-8 download: no records line"
+
+# --- RIS from the command line (-t RIS, -t r), the kept samples against their ZEX files.
+for sample in "$src"/converter/testdata/ris/*.ris; do
+  name=$(basename "$sample")
+  run "$conv" -t r -o ris "$sample"
+  expect_rc 0 "RIS $name"
+  cmp -s ris.ZEX "$src/converter/testdata/ris/$name.zex" || fail "RIS $name: not the golden ZEX"
+  expect_out "Input file type: RIS" "RIS $name"
+done
+run "$conv" -q -t RIS -o ris "$src/converter/testdata/ris/rispy_example_basic.ris"
+expect_rc 0 "-t RIS"
+
+# --- A download that gives no record: the ZEX file is still written, the reason goes to
+# standard error, exit 1. An empty download is no such case.
+printf 'PMID- 1\nTI  - A PubMed record\n' >pubmed.txt
+run "$conv" -q -t PSYCHINFO -o none pubmed.txt
+expect_rc 1 "no records"
+expect_out "Records written to import file: 0" "no records"
+expect_err "zelkconv: No records found: is this a PSYCHINFO download?" "no records"
+expect_err "zelkconv: It looks like a MEDLINE download." "no records"
+printf '**\r\n' >separator
+cmp -s none.ZEX separator || fail "no records: the ZEX file is not the lone separator"
+printf 'just some text\n' >plain.txt
+run "$conv" -q -t MEDLINE -o plain plain.txt
+expect_rc 1 "no records, no guess"
+expect_err "zelkconv: No records found: is this a MEDLINE download?" "no records, no guess"
+grep -q "looks like" err && fail "no records, no guess: a guess was made"
+: >empty.txt
+run "$conv" -q -t RIS -o empty empty.txt
+expect_rc 0 "an empty download"
+[ -s err ] && fail "an empty download: wrote to standard error"
 
 # --- Run-time errors of a conversion: exit N, the run time's line and the system's text.
 run "$conv" -t M nothere.txt

@@ -93,7 +93,7 @@ expect_exit 255 "Ctrl-C in the menu"
 wait_for "^C"
 
 # 7. The mouse: a click on "PsychInfo" (row 19) chooses it and the picker opens; a click on
-#    the picker's close icon leaves it (the halt message); a click on QUIT (row 22) quits.
+#    the picker's close icon leaves it (the halt message); a click on QUIT (row 23) quits.
 click() { type_text $'\e[<0;'"$1;$2"'M'$'\e[<0;'"$1;$2"'m'; }  # click COL ROW
 start_zelkconv
 click 30 19
@@ -102,7 +102,7 @@ click 7 3
 expect_exit 0 "close icon of the picker"
 wait_for "ZELKCONV.  Execution halted. No input file selected."
 start_zelkconv
-click 40 22
+click 40 23
 expect_exit 0 "click on QUIT"
 wait_for "ZELKCONV 2.0                     Quorvel Software"
 
