@@ -21,12 +21,7 @@ bash scripts/fuzz_smoke.sh 20
 # The Debian package: built in build/, unpacked into a scratch folder, its programs run from
 # there (the version and a batch conversion), the manual pages rendered without warnings, and
 # lintian must report nothing above "info".
-for page in man/*.1; do
-  if groff -man -Tutf8 -ww -z "$page" 2>&1 | grep -q .; then
-    echo "$page: groff warnings" >&2
-    exit 1
-  fi
-done
+bash scripts/check_man_pages.sh
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/zelk_*.deb)
 unpacked=$(mktemp -d "${TMPDIR:-/tmp}/zelk-deb.XXXXXX")
