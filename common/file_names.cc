@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/name_case.h"
-#include "common/text_file.h"
 
 namespace zelk {
 

@@ -45,7 +45,7 @@ NameParts SplitName(std::string_view name);
 // The name under which `path` exists, found as DOS found files: `path` itself when it exists;
 // otherwise the entry of its directory whose name differs from its base name only in letter
 // case (of several, the smallest in byte order, so the choice is repeatable); otherwise `path`
-// as it is. The look-up goes through the file calls of common/text_file.h.
+// as it is. The look-up goes through the file calls of common/file_seam.h.
 std::string ResolveNameCase(const std::string& path);
 
 }  // namespace zelk

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/data_format.h"
 #include "fileblock/file_names.h"

@@ -12,10 +12,10 @@
 #include <functional>
 #include <ostream>
 
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/testing/engine_test_support.h"
 

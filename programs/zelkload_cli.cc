@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/file_seam.h"
 #include "common/program_main.h"
-#include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
