@@ -1,8 +1,6 @@
 #include "fileblock/database_check.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,12 +8,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "common/file_names.h"
 #include "common/file_seam.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/data_format.h"
 #include "fileblock/file_names.h"
 #include "fileblock/index_format.h"
-#include "fileblock/posix_file_layer.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -326,18 +324,19 @@ std::string Plural(std::uint64_t n, const std::string& word) {
 // it is checked without one (its reads then report why).
 class ReaderLock {
  public:
-  explicit ReaderLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ >= 0) writer_holds_ = LockDescriptor(fd_, false) == EAGAIN;
+  explicit ReaderLock(const std::string& path) : ops_(CurrentFileOps()) {
+    fd_ = ops_.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd_ >= 0) writer_holds_ = ops_.lock(fd_, false) != 0 && errno == EAGAIN;
   }
   ~ReaderLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ops_.close(fd_);
   }
   ReaderLock(const ReaderLock&) = delete;
   ReaderLock& operator=(const ReaderLock&) = delete;
   bool writer_holds() const { return writer_holds_; }
 
  private:
+  const FileOps ops_;  // the calls that opened the file close it
   int fd_ = -1;
   bool writer_holds_ = false;
 };
@@ -355,11 +354,10 @@ std::string WithThousands(std::int64_t value) {
 }
 
 DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
-  PosixFileLayer& layer = DefaultPosixFileLayer();
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
-  const std::string data = layer.Resolve(MakeFileName(names.data, "DAT"));
-  const std::string index = layer.Resolve(MakeFileName(names.index, "IX"));
-  const std::string dialog = layer.Resolve(MakeFileName(names.data, "DIA"));
+  const std::string data = ResolveNameCase(MakeFileName(names.data, "DAT"));
+  const std::string index = ResolveNameCase(MakeFileName(names.index, "IX"));
+  const std::string dialog = ResolveNameCase(MakeFileName(names.data, "DIA"));
 
   DatabaseCheck out;
   std::string summary;
