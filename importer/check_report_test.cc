@@ -1,7 +1,7 @@
-// The database check on real files in a scratch directory: databases the engine made pass,
-// and each kind of damage done to a copy is found.
+// The database check and its lines on real files in a scratch directory: databases the engine
+// made pass, and each kind of damage done to a copy is found and told.
 
-#include "fileblock/database_check.h"
+#include "importer/check_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -19,9 +19,10 @@
 #include "fileblock/byte_order.h"
 #include "fileblock/testing/engine_test_support.h"
 
-namespace zelk::fileblock {
+namespace zelk::importer {
 namespace {
 
+using namespace fileblock;  // the engine makes the databases checked
 using Bytes = std::vector<std::uint8_t>;
 
 // A stand-in for a record layout: byte 4 of a record is a length that must stay below 71.
@@ -91,15 +92,15 @@ class DatabaseCheckTest : public ::testing::Test {
     Write("DEMO.IX", ix);
   }
   // The files are found as the engine finds them: "demo" names DEMO.DAT.
-  DatabaseCheck Check(const std::string& name = "demo") {
-    return CheckDatabase(Path(name), kShape);
+  CheckReport Check(const std::string& name = "demo") {
+    return CheckDatabaseLines(Path(name), kShape);
   }
 
   zelk::testing::TempDirScope temp_{"zelk-check-"};
   const std::string dir_ = temp_.path();
 };
 
-std::string Joined(const DatabaseCheck& check) {
+std::string Joined(const CheckReport& check) {
   std::string all;
   for (const std::string& line : check.problems) all += line + "\n";
   return all;
@@ -107,13 +108,13 @@ std::string Joined(const DatabaseCheck& check) {
 
 TEST_F(DatabaseCheckTest, DatabasesTheEngineMadePass) {
   MakeDatabase(0);
-  DatabaseCheck empty = Check();
+  CheckReport empty = Check();
   EXPECT_EQ(empty.problem_count, 0u) << Joined(empty);
   EXPECT_EQ(empty.summary, Path("DEMO.DAT") + ": 0 records of 1071 bytes in 0 slots, 0 free; " +
                                Path("DEMO.IX") + ": 5 keys, 0 pages; no problems found.");
 
   MakeFullDatabase();
-  DatabaseCheck full = Check();
+  CheckReport full = Check();
   EXPECT_EQ(full.problem_count, 0u) << Joined(full);
   EXPECT_EQ(full.summary, Path("DEMO.DAT") + ": 2 records of 1071 bytes in 4 slots, 2 free; " +
                               Path("DEMO.IX") + ": 5 keys, 2 pages; no problems found.");
@@ -244,7 +245,7 @@ TEST_P(DamageTest, IsFound) {
   } else {
     Write(damage.file, bytes);
   }
-  const DatabaseCheck check = Check("DEMO");
+  const CheckReport check = Check("DEMO");
   EXPECT_GE(check.problem_count, 1u);
   EXPECT_NE(Joined(check).find(Path(damage.file) + ": " + damage.expected + "\n"),
             std::string::npos)
@@ -264,7 +265,7 @@ TEST_F(DatabaseCheckTest, IndexFileWithoutKeysAndPendingRepair) {
   Bytes dat = Read("DEMO.DAT");
   Int32(dat, 16, 0);
   Write("DEMO.DAT", dat);
-  const DatabaseCheck check = Check();
+  const CheckReport check = Check();
   const std::string all = Joined(check);
   EXPECT_NE(all.find(Path("DEMO.DAT") + ": 0 keys, not 5\n"), std::string::npos) << all;
   EXPECT_NE(all.find(Path("DEMO.IX") + ": an index file exists for a data file without keys\n"),
@@ -276,7 +277,7 @@ TEST_F(DatabaseCheckTest, IndexFileWithoutKeysAndPendingRepair) {
 }
 
 TEST_F(DatabaseCheckTest, MissingDataFileIsAProblem) {
-  const DatabaseCheck check = Check();
+  const CheckReport check = Check();
   EXPECT_EQ(check.problem_count, 1u);
   EXPECT_EQ(check.summary, Path("demo.DAT") + ": does not exist; 1 problem found.");
 }
@@ -286,7 +287,7 @@ TEST_F(DatabaseCheckTest, SlotFaultsBeyondTheListedAreCounted) {
   Bytes dat = Read("DEMO.DAT");
   for (int s = 1; s <= 150; ++s) dat[static_cast<std::size_t>(s) * 1071 + 4] = 99;
   Write("DEMO.DAT", dat);
-  const DatabaseCheck check = Check();
+  const CheckReport check = Check();
   EXPECT_EQ(check.problem_count, 150u);
   ASSERT_EQ(check.problems.size(), kListedPerFile + 1);
   EXPECT_EQ(check.problems.back(),
@@ -321,7 +322,7 @@ TEST_F(DatabaseCheckTest, TwoGigabyteSparseDataFile) {
   ASSERT_EQ(truncate(Path("DEMO.DAT").c_str(), (static_cast<off_t>(slots) + 1) * 1071), 0);
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
-  const DatabaseCheck check = Check();
+  const CheckReport check = Check();
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
   EXPECT_EQ(check.problem_count, 0u) << Joined(check);
@@ -341,9 +342,9 @@ TEST(WithThousandsTest, GroupsOfThree) {
 }
 
 }  // namespace
-}  // namespace zelk::fileblock
+}  // namespace zelk::importer
 
-namespace zelk::fileblock {
+namespace zelk::importer {
 namespace {
 
 TEST_F(DatabaseCheckTest, AWriterAtWorkIsReportedAsSuchNotAsADamage) {
@@ -354,17 +355,17 @@ TEST_F(DatabaseCheckTest, AWriterAtWorkIsReportedAsSuchNotAsADamage) {
   Bytes record(kZelkRecordLength, 0);
   RecordNumber n = 0;
   AddRecord(fb, n, record.data(), record.size());  // the update flag is 1 now
-  DatabaseCheck busy = Check();
+  CheckReport busy = Check();
   EXPECT_TRUE(busy.in_use);
   EXPECT_FALSE(busy.not_closed);
   EXPECT_EQ(Joined(busy), Path("DEMO.DAT") + ": in use by another program: not checked\n");
   EXPECT_EQ(busy.summary, Path("DEMO.DAT") + ": in use by another program; not checked.");
   InitEngine();  // the writer is killed: its lock goes, the flag stays
-  DatabaseCheck crashed = Check();
+  CheckReport crashed = Check();
   EXPECT_FALSE(crashed.in_use);
   EXPECT_TRUE(crashed.not_closed);
   EXPECT_NE(Joined(crashed).find("update flag is 1: not closed correctly"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace zelk::fileblock
+}  // namespace zelk::importer
