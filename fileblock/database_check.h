@@ -99,6 +99,7 @@ struct DatabaseCheck {
   bool data_exists = false;
   bool header_read = false;
   DataHeader header;  // when header_read
+  // The index file: none and no keys (as it should be), missing, present without keys, checked.
   enum class Index { kNone, kMissing, kNotUsed, kChecked } index = Index::kNone;
   int keys = 0;  // kChecked: the keys and their pages in use
   std::int64_t pages = 0;
