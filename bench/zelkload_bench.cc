@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
-#include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "importer/database_name.h"
 #include "importer/import_loader.h"

@@ -6,7 +6,7 @@
 // (at first the whole screen) and one shared text attribute.
 //
 // Ctrl-Break (Ctrl-C, or SIGINT/SIGTERM/SIGHUP) is noticed at the next key read, line input,
-// standard-output write or file call (open, read, write of common/text_file.h, also one the
+// standard-output write or file call (open, read, write of common/file_seam.h, also one the
 // signal interrupted): the console writes "^C" and a line break and throws ProgramExit{255}.
 
 #include <cstdint>

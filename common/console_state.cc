@@ -1,8 +1,8 @@
 #include "common/console_state.h"
 
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
-#include "common/text_file.h"
 
 namespace zelk {
 namespace console_internal {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 
 namespace zelk {
 namespace {

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 
 namespace zelk {
 namespace {

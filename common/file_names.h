@@ -9,8 +9,10 @@
 // system looks in (DirectoryPart, BaseNamePart, ResolveNameCase).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk {
 
@@ -45,8 +47,15 @@ NameParts SplitName(std::string_view name);
 // The name under which `path` exists, found as DOS found files: `path` itself when it exists;
 // otherwise the entry of its directory whose name differs from its base name only in letter
 // case (of several, the smallest in byte order, so the choice is repeatable); otherwise `path`
-// as it is. The look-up goes through the file calls of common/text_file.h.
+// as it is. The look-up goes through the file calls of common/file_seam.h.
 std::string ResolveNameCase(const std::string& path);
+
+// The same rule over any store of files (the engine's files in memory, in tests): `exists`
+// tells whether a path names an entry; `list` gives the names of a directory's entries ("."
+// for the current one), false when it cannot be listed.
+std::string ResolveNameCase(
+    const std::string& path, const std::function<bool(const std::string&)>& exists,
+    const std::function<bool(const std::string&, std::vector<std::string>*)>& list);
 
 }  // namespace zelk
 

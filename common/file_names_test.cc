@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 
 namespace zelk {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "common/file_seam.h"
 #include "common/short_string.h"
-#include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
 
 namespace zelk {

@@ -1,6 +1,6 @@
 #include "converter/batch_conversion.h"
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "common/utf8_to_cp437.h"
 #include "converter/conversion_output.h"
 #include "converter/conversion_state.h"

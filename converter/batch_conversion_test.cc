@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 #include "converter/conversion_state.h"
 #include "converter/testing/convert_bytes.h"
 

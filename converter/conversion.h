@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 
 namespace zelk::converter {
 

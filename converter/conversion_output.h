@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 
 namespace zelk::converter {
 

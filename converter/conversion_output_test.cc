@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/testing/convert_bytes.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/file_seam.h"
 #include "common/line_reader.h"
 #include "common/short_string.h"
-#include "common/text_file.h"
 #include "converter/conversion_output.h"
 #include "converter/line_source.h"
 #include "converter/pending_record.h"

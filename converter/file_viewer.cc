@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "common/window_kit.h"
 #include "converter/front_end_state.h"
 #include "converter/pick_file.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/file_seam.h"
 #include "common/testing/console_test_scope.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 #include "platform/terminal.h"
 
 namespace zelk::converter {

@@ -13,12 +13,12 @@
 
 #include "common/console.h"
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
 #include "common/testing/ctype_locale.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
-#include "common/text_file.h"
 #include "common/window_kit.h"
 #include "converter/conversion_state.h"
 #include "converter/final_report.h"

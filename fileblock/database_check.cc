@@ -1,21 +1,21 @@
 #include "fileblock/database_check.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <unordered_set>
+#include <utility>
 
-#include "common/text_file.h"
+#include "common/file_names.h"
+#include "common/file_seam.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/data_format.h"
 #include "fileblock/file_names.h"
 #include "fileblock/index_format.h"
-#include "fileblock/posix_file_layer.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -36,8 +36,6 @@ std::int64_t FileLength(const std::string& path) {
   FileStatus status;
   return GetFileStatus(path, &status) ? status.size : -1;
 }
-
-std::string Str(std::int64_t value) { return std::to_string(value); }
 
 // Hands out a file's bytes front to back in pieces; a piece that straddles two reads is put
 // together in a buffer of its own.
@@ -69,69 +67,78 @@ class PieceReader {
   std::vector<std::uint8_t> joined_;
 };
 
-// Collects the problem lines of one file; faults of single slots or pages are listed up to
-// kListedPerFile and counted beyond.
+// Hands the faults of one file to the sink and counts them; faults of single slots or pages
+// are handed on up to kListedPerFile and counted beyond.
 class Findings {
  public:
-  Findings(DatabaseCheck& out, std::string file) : out_(out), file_(std::move(file)) {}
+  Findings(CheckSink& sink, DatabaseCheck& out, std::string file)
+      : sink_(sink), out_(out), file_(std::move(file)) {}
   ~Findings() {
-    if (unlisted_ > 0) {
-      out_.problems.push_back(file_ + ": " + Str(static_cast<std::int64_t>(unlisted_)) +
-                              " more faults of single slots or pages not listed");
-    }
+    if (unlisted_ > 0) Hand(0, Fault::kUnlisted, {static_cast<std::int64_t>(unlisted_)}, {});
   }
-  void Add(const std::string& text) {
+  void Add(int key, Fault fault, std::initializer_list<std::int64_t> values = {},
+           std::string detail = {}) {
     ++out_.problem_count;
-    out_.problems.push_back(file_ + ": " + text);
+    Hand(key, fault, values, std::move(detail));
   }
-  void AddItem(const std::string& text) {
+  void AddItem(int key, Fault fault, std::initializer_list<std::int64_t> values,
+               std::string detail = {}) {
     if (listed_ < kListedPerFile) {
       ++listed_;
-      Add(text);
+      Add(key, fault, values, std::move(detail));
       return;
     }
     ++out_.problem_count;
     ++unlisted_;
   }
-  const std::string& file() const { return file_; }
 
  private:
+  void Hand(int key, Fault fault, std::initializer_list<std::int64_t> values, std::string detail) {
+    Finding finding;
+    finding.file = file_;
+    finding.key = key;
+    finding.fault = fault;
+    std::size_t i = 0;
+    for (std::int64_t v : values) finding.values[i++] = v;
+    finding.detail = std::move(detail);
+    sink_.Found(finding);
+  }
+
+  CheckSink& sink_;
   DatabaseCheck& out_;
   std::string file_;
   std::uint64_t listed_ = 0;
   std::uint64_t unlisted_ = 0;
 };
 
-// A chain of free slots or pages: `what` names a member ("slot", "page"), `link_of` gives the
-// link a member holds (found while reading the file), `in_file` the members the file holds.
-// Returns the members seen.
+// A chain of free slots (key 0) or of a key's free pages: `link_of` gives the link a member
+// holds (found while reading the file), `in_file` the members the file holds. Returns the
+// members seen.
 template <typename LinkOf>
-std::unordered_set<std::int32_t> WalkFreeChain(Findings& f, const std::string& chain,
-                                               const std::string& what, std::int32_t head,
+std::unordered_set<std::int32_t> WalkFreeChain(Findings& f, int key, std::int32_t head,
                                                std::int32_t free_count, std::int32_t count,
                                                std::int64_t in_file, LinkOf link_of) {
   std::unordered_set<std::int32_t> seen;
   std::int32_t member = head;
-  std::string from = chain + " head";
+  std::int32_t from = 0;  // the head
   while (member != kEndOfChain) {
     if (member < 1 || member > count) {
-      f.Add(from + " links to " + Str(member) + ", not -1 or 1 to " + Str(count));
+      f.Add(key, Fault::kChainLink, {from, member, count});
       break;
     }
     if (!seen.insert(member).second) {
-      f.Add(chain + " holds " + what + " " + Str(member) + " twice");
+      f.Add(key, Fault::kChainTwice, {member});
       break;
     }
     if (member > in_file) {
-      f.Add(chain + " " + what + " " + Str(member) + " is past the end of the file");
+      f.Add(key, Fault::kChainPastEnd, {member});
       break;
     }
-    from = chain + " " + what + " " + Str(member);
+    from = member;
     member = link_of(member);
   }
   if (static_cast<std::int64_t>(seen.size()) != free_count) {
-    f.Add(chain + " holds " + Str(static_cast<std::int64_t>(seen.size())) + " " + what +
-          "s, free count is " + Str(free_count));
+    f.Add(key, Fault::kChainCount, {static_cast<std::int64_t>(seen.size()), free_count});
   }
   return seen;
 }
@@ -155,40 +162,36 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
   PieceReader reader(in);
   const std::uint8_t* bytes = reader.Next(kDataHeaderSize);
   if (bytes == nullptr) {
-    f.Add("the header is " + Str(length) + " bytes long, not 21");
+    f.Add(0, Fault::kHeaderCut, {length});
     in.Close();
     return facts;
   }
   facts.header_read = true;
   const DataHeader h = DecodeDataHeader(bytes);
   facts.header = h;
-  if (h.update_flag != 0) f.Add("update flag is " + Str(h.update_flag) + ": not closed correctly");
+  if (h.update_flag != 0) f.Add(0, Fault::kUpdateFlag, {h.update_flag});
   if (h.key_count < 0 || h.key_count > kMaxKeys) {
-    f.Add("key count byte is " + Str(bytes[kKeyCountOffset]) + ", not 0 to 100");
+    f.Add(0, Fault::kKeyCountByte, {bytes[kKeyCountOffset]});
   } else if (h.key_count != shape.key_count) {
-    f.Add(Str(h.key_count) + " keys, not " + Str(shape.key_count));
+    f.Add(0, Fault::kKeyCount, {h.key_count, shape.key_count});
   }
-  if (!SignExtended(bytes)) f.Add("key count bytes 16 to 19 are not byte 16 sign-extended");
-  if (h.slot_count < 0) f.Add("slot count " + Str(h.slot_count) + " is negative");
-  if (h.free_count < 0) f.Add("free count " + Str(h.free_count) + " is negative");
+  if (!SignExtended(bytes)) f.Add(0, Fault::kKeyCountExtension);
+  if (h.slot_count < 0) f.Add(0, Fault::kSlotCountNegative, {h.slot_count});
+  if (h.free_count < 0) f.Add(0, Fault::kFreeCountNegative, {h.free_count});
   const std::int32_t rl = h.record_length;
   if (rl < kMinRecordLength) {
-    f.Add("record length " + Str(rl) + " is below 21");
+    f.Add(0, Fault::kRecordLengthBelowMinimum, {rl});
     in.Close();
     return facts;
   }
-  if (rl != shape.record_length)
-    f.Add("records of " + Str(rl) + " bytes, not " + Str(shape.record_length));
+  if (rl != shape.record_length) f.Add(0, Fault::kRecordLength, {rl, shape.record_length});
   const std::int64_t slots = std::max<std::int32_t>(h.slot_count, 0);
   const std::int64_t expected = (slots + 1) * rl;
-  if (length != expected) {
-    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(slots) + " + 1) x " + Str(rl) +
-          " = " + Str(expected));
-  }
+  if (length != expected) f.Add(0, Fault::kFileLength, {length, slots, rl});
   // A record length longer than the file (a damaged header) is not read into memory.
   bytes = rl <= length ? reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize)) : nullptr;
   if (bytes != nullptr && !AllZero(bytes, static_cast<std::size_t>(rl - kDataHeaderSize)))
-    f.Add("header slot bytes 21 to " + Str(rl - 1) + " are not zero");
+    f.Add(0, Fault::kHeaderSlotNotZero, {rl});
 
   // One pass over the slots. A slot whose link word is not 0 is either on the free chain or
   // a faulty record; which one is known after the walk, so its link and fault are kept.
@@ -209,7 +212,7 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
       if (fault.empty()) fault = "link word is not 0";
       linked.push_back({static_cast<std::int32_t>(s), link, std::move(fault)});
     } else if (!fault.empty()) {
-      f.AddItem("slot " + Str(s) + ": " + fault);
+      f.AddItem(0, Fault::kSlotFault, {s}, std::move(fault));
     }
   }
   in.Close();
@@ -219,10 +222,10 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
                                [](const Linked& l, std::int32_t s) { return l.slot < s; });
     return it != linked.end() && it->slot == slot ? it->link : 0;
   };
-  const std::unordered_set<std::int32_t> free_slots = WalkFreeChain(
-      f, "the free chain", "slot", h.free_head, h.free_count, h.slot_count, in_file, link_of);
+  const std::unordered_set<std::int32_t> free_slots =
+      WalkFreeChain(f, 0, h.free_head, h.free_count, h.slot_count, in_file, link_of);
   for (const Linked& l : linked) {
-    if (free_slots.count(l.slot) == 0) f.AddItem("slot " + Str(l.slot) + ": " + l.fault);
+    if (free_slots.count(l.slot) == 0) f.AddItem(0, Fault::kSlotFault, {l.slot}, l.fault);
   }
   return facts;
 }
@@ -242,38 +245,36 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
   std::int64_t row_size = 0;
   std::int32_t row_count = 0;
   for (int k = 1; k <= key_count; ++k) {
-    const std::string key = "key " + Str(k);
     const std::uint8_t* bytes = reader.Next(kKeyHeaderSize);
     if (bytes == nullptr) {
-      f.Add(key + ": the header is not whole");
+      f.Add(k, Fault::kKeyHeaderCut);
       in.Close();
       return facts;
     }
     const KeyHeader h = DecodeKeyHeader(bytes);
     const int key_len = KeyLenFor(h.page_size);
     if (key_len == 0) {
-      f.Add(key + ": page size " + Str(h.page_size) + " is not 6 + 62 x (key length + 9)");
+      f.Add(k, Fault::kPageSize, {h.page_size});
       in.Close();
       return facts;
     }
     if (k <= shape.key_count) {
       const KeyTableEntry& want = shape.keys[k - 1];
-      if (key_len != want.KeyLen)
-        f.Add(key + ": key length " + Str(key_len) + ", not " + Str(want.KeyLen));
+      if (key_len != want.KeyLen) f.Add(k, Fault::kKeyLength, {key_len, want.KeyLen});
       if (h.key_option != want.KeyOption)
-        f.Add(key + ": option " + Str(h.key_option) + ", not " + Str(want.KeyOption));
+        f.Add(k, Fault::kKeyOption, {h.key_option, want.KeyOption});
     }
-    if (bytes[21] != 0) f.Add(key + ": header byte 21 is not zero");
-    if (h.page_count < 0) f.Add(key + ": page count " + Str(h.page_count) + " is negative");
-    if (h.free_count < 0) f.Add(key + ": free count " + Str(h.free_count) + " is negative");
+    if (bytes[21] != 0) f.Add(k, Fault::kKeyHeaderByte21);
+    if (h.page_count < 0) f.Add(k, Fault::kPageCountNegative, {h.page_count});
+    if (h.free_count < 0) f.Add(k, Fault::kFreeCountNegative, {h.free_count});
     const std::size_t rest = static_cast<std::size_t>(h.page_size - kKeyHeaderSize);
     bytes = reader.Next(rest);
     if (bytes == nullptr) {
-      f.Add(key + ": row 0 ends inside its header area");
+      f.Add(k, Fault::kRowZeroCut);
       in.Close();
       return facts;
     }
-    if (!AllZero(bytes, rest)) f.Add(key + ": its header area in row 0 is not zero after 26 bytes");
+    if (!AllZero(bytes, rest)) f.Add(k, Fault::kKeyAreaNotZero);
     headers.push_back(h);
     row_size += h.page_size;
     row_count = std::max(row_count, h.page_count);
@@ -281,10 +282,7 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
   }
   facts.keys = key_count;
   const std::int64_t expected = (static_cast<std::int64_t>(row_count) + 1) * row_size;
-  if (length != expected) {
-    f.Add("the file is " + Str(length) + " bytes long, not (" + Str(row_count) + " + 1) x " +
-          Str(row_size) + " = " + Str(expected));
-  }
+  if (length != expected) f.Add(0, Fault::kFileLength, {length, row_count, row_size});
 
   // One pass over the rows; the first four bytes of every page (the item count, or the link
   // of a free page) are kept until the free chains are known.
@@ -301,43 +299,38 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
 
   for (std::size_t k = 0; k < headers.size(); ++k) {
     const KeyHeader& h = headers[k];
-    const std::string key = "key " + Str(static_cast<std::int64_t>(k + 1));
+    const int key = static_cast<int>(k + 1);
     const std::vector<std::int32_t>& first = heads[k];
     const std::int64_t pages_in_file = static_cast<std::int64_t>(first.size());
     const auto link_of = [&first](std::int32_t page) { return first[page - 1]; };
     const std::unordered_set<std::int32_t> free_pages =
-        WalkFreeChain(f, key + ": the free page chain", "page", h.free_head, h.free_count,
-                      h.page_count, pages_in_file, link_of);
+        WalkFreeChain(f, key, h.free_head, h.free_count, h.page_count, pages_in_file, link_of);
     for (std::int64_t p = 1; p <= pages_in_file; ++p) {
       if (free_pages.count(static_cast<std::int32_t>(p)) != 0) continue;
       const std::int32_t items = static_cast<std::int16_t>(first[p - 1] & 0xFFFF);
-      if (items < 0 || items > kMaxItems)
-        f.AddItem(key + ": page " + Str(p) + ": item count " + Str(items) + " is not 0 to 62");
+      if (items < 0 || items > kMaxItems) f.AddItem(key, Fault::kItemCount, {p, items});
     }
   }
   return facts;
-}
-
-std::string Plural(std::uint64_t n, const std::string& word) {
-  return WithThousands(static_cast<std::int64_t>(n)) + " " + word + (n == 1 ? "" : "s");
 }
 
 // A shared lock on a file for as long as the object lives. A file that cannot be opened for
 // it is checked without one (its reads then report why).
 class ReaderLock {
  public:
-  explicit ReaderLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ >= 0) writer_holds_ = LockDescriptor(fd_, false) == EAGAIN;
+  explicit ReaderLock(const std::string& path) : ops_(CurrentFileOps()) {
+    fd_ = ops_.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd_ >= 0) writer_holds_ = ops_.lock(fd_, false) != 0 && errno == EAGAIN;
   }
   ~ReaderLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ops_.close(fd_);
   }
   ReaderLock(const ReaderLock&) = delete;
   ReaderLock& operator=(const ReaderLock&) = delete;
   bool writer_holds() const { return writer_holds_; }
 
  private:
+  const FileOps ops_;  // the calls that opened the file close it
   int fd_ = -1;
   bool writer_holds_ = false;
 };
@@ -354,71 +347,56 @@ std::string WithThousands(std::int64_t value) {
   return out;
 }
 
-DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape) {
-  PosixFileLayer& layer = DefaultPosixFileLayer();
+DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink) {
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
-  const std::string data = layer.Resolve(MakeFileName(names.data, "DAT"));
-  const std::string index = layer.Resolve(MakeFileName(names.index, "IX"));
-  const std::string dialog = layer.Resolve(MakeFileName(names.data, "DIA"));
-
   DatabaseCheck out;
-  std::string summary;
+  out.data_file = ResolveNameCase(MakeFileName(names.data, "DAT"));
+  out.index_file = ResolveNameCase(MakeFileName(names.index, "IX"));
+  const std::string& data = out.data_file;
+  const std::string& index = out.index_file;
+  const std::string dialog = ResolveNameCase(MakeFileName(names.data, "DIA"));
   {
-    Findings data_findings(out, data);
+    Findings data_findings(sink, out, data);
     const std::int64_t data_length = FileLength(data);
     if (data_length < 0) {
-      data_findings.Add("the data file does not exist");
-      out.summary = data + ": does not exist; " + Plural(out.problem_count, "problem") + " found.";
+      data_findings.Add(0, Fault::kNoDataFile);
       return out;
     }
+    out.data_exists = true;
     // Readers share the lock; a writer's exclusive lock makes the check stop at once.
     const ReaderLock lock(data);
     if (lock.writer_holds()) {
       out.in_use = true;
-      data_findings.Add("in use by another program: not checked");
-      out.summary = data + ": in use by another program; not checked.";
+      data_findings.Add(0, Fault::kInUse);
       return out;
     }
     const DataFacts facts = CheckDataFile(data, data_length, shape, data_findings);
     out.not_closed = facts.header_read && facts.header.update_flag != 0;
-    if (!facts.header_read) {
-      summary = data + ": no header";
-    } else {
+    out.header_read = facts.header_read;
+    if (facts.header_read) {
       const DataHeader& h = facts.header;
-      summary =
-          data + ": " +
-          Plural(static_cast<std::uint64_t>(std::max<std::int64_t>(
-                     static_cast<std::int64_t>(h.slot_count) - h.free_count, 0)),
-                 "record") +
-          " of " + Str(h.record_length) + " bytes in " +
-          Plural(static_cast<std::uint64_t>(std::max<std::int32_t>(h.slot_count, 0)), "slot") +
-          ", " + WithThousands(h.free_count) + " free";
-      Findings index_findings(out, index);
+      out.header = h;
+      Findings index_findings(sink, out, index);
       const std::int64_t index_length = FileLength(index);
       const int keys = h.key_count < 0 || h.key_count > kMaxKeys ? 0 : h.key_count;
       if (keys > 0 && index_length < 0) {
-        index_findings.Add("the index file is missing");
-        summary += "; " + index + ": missing";
+        index_findings.Add(0, Fault::kIndexMissing);
+        out.index = DatabaseCheck::Index::kMissing;
       } else if (keys == 0 && index_length >= 0) {
-        index_findings.Add("an index file exists for a data file without keys");
-        summary += "; " + index + ": not used";
-      } else if (keys == 0) {
-        summary += "; no index file";
-      } else {
+        index_findings.Add(0, Fault::kIndexNotUsed);
+        out.index = DatabaseCheck::Index::kNotUsed;
+      } else if (keys > 0) {
         const IndexFacts ix = CheckIndexFile(index, index_length, keys, shape, index_findings);
-        summary += "; " + index + ": " + Plural(static_cast<std::uint64_t>(ix.keys), "key") + ", " +
-                   Plural(static_cast<std::uint64_t>(ix.pages), "page");
+        out.index = DatabaseCheck::Index::kChecked;
+        out.keys = ix.keys;
+        out.pages = ix.pages;
       }
     }
   }
   if (FileLength(dialog) >= 0) {
-    Findings dialog_findings(out, dialog);
-    dialog_findings.Add("a repair is pending");
+    Findings dialog_findings(sink, out, dialog);
+    dialog_findings.Add(0, Fault::kRepairPending);
   }
-  out.summary =
-      summary + "; " +
-      (out.problem_count == 0 ? std::string("no problems") : Plural(out.problem_count, "problem")) +
-      " found.";
   return out;
 }
 

@@ -4,7 +4,7 @@
 // A read-only check of a database on disk: NAME.DAT and NAME.IX are read from their start to
 // their end once each (the data file in one sequential pass, with memory that does not grow
 // with its size), nothing is written, repaired or replayed. Every violation of the file
-// formats found on the way is reported, one line each:
+// formats found on the way is handed to a sink, which makes the lines people read:
 //   data file: the 21-byte header readable; update flag 0; key count byte 0 to 100 and bytes
 //     16 to 19 its sign extension; record length at least 21 and the expected one; slot and
 //     free counts not negative; file length (slot count + 1) x record length; header slot
@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "fileblock/data_format.h"
 #include "fileblock/engine.h"
 
 namespace zelk::fileblock {
@@ -35,29 +35,85 @@ struct ExpectedShape {
   std::string (*check_record)(const std::uint8_t* record);
 };
 
+// The kinds of fault the check finds. The values a finding carries are named beside each
+// (v0, v1, v2: Finding::values).
+enum class Fault {
+  kNoDataFile,                // the data file does not exist
+  kInUse,                     // a writer holds the data file: nothing was checked
+  kHeaderCut,                 // the data file is v0 bytes long, shorter than its header
+  kUpdateFlag,                // update flag v0
+  kKeyCountByte,              // key count byte v0, not 0 to 100
+  kKeyCount,                  // v0 keys, v1 expected
+  kKeyCountExtension,         // bytes 16 to 19 are not byte 16 sign-extended
+  kSlotCountNegative,         // slot count v0
+  kFreeCountNegative,         // free count v0 (of the data file, or of a key)
+  kRecordLengthBelowMinimum,  // record length v0
+  kRecordLength,              // records of v0 bytes, v1 expected
+  kFileLength,                // the file is v0 bytes long, not (v1 + 1) x v2
+  kHeaderSlotNotZero,         // bytes 21 to v0 - 1 of the header slot are not zero
+  kSlotFault,                 // slot v0 holds the fault `detail`
+  kChainLink,                 // a free chain's member v0 (0: its head) links to v1, count v2
+  kChainTwice,                // a free chain holds member v0 twice
+  kChainPastEnd,              // a free chain's member v0 is past the end of the file
+  kChainCount,                // a free chain holds v0 members, its free count is v1
+  kKeyHeaderCut,              // the key's header is not whole
+  kPageSize,                  // page size v0 fits no key length
+  kKeyLength,                 // key length v0, v1 expected
+  kKeyOption,                 // option v0, v1 expected
+  kKeyHeaderByte21,           // header byte 21 is not zero
+  kPageCountNegative,         // page count v0
+  kRowZeroCut,                // row 0 ends inside the key's header area
+  kKeyAreaNotZero,            // the key's area in row 0 is not zero after its header
+  kItemCount,                 // page v0 holds item count v1, not 0 to 62
+  kIndexMissing,              // keys, but no index file
+  kIndexNotUsed,              // an index file for a data file without keys
+  kRepairPending,             // a dialog file is present
+  kUnlisted,                  // v0 more faults of single slots or pages, not handed on one each
+};
+
+// One fault found: in which file (its name as found), of which key of the index (0: the file
+// itself; a free chain of key 0 is the data file's chain of slots, of a key its chain of pages).
+struct Finding {
+  std::string file;
+  int key = 0;
+  Fault fault = Fault::kNoDataFile;
+  std::int64_t values[3] = {};
+  std::string detail;  // kSlotFault: the record's fault
+};
+
+// Where the check hands its findings, in the order the files are read.
+class CheckSink {
+ public:
+  virtual ~CheckSink() = default;
+  virtual void Found(const Finding& finding) = 0;
+};
+
+// What the check saw besides its findings, for the report's summary.
 struct DatabaseCheck {
-  // Problem lines, each starting with the file's name ("DEMO.DAT: update flag is 1: not
-  // closed correctly"). Faults of single slots or pages beyond the first kListedPerFile are
-  // counted, not listed.
-  std::vector<std::string> problems;
+  std::string data_file, index_file;  // the names as found
   std::uint64_t problem_count = 0;
-  // "DEMO.DAT: 1,234 records of 1071 bytes in 1,240 slots, 6 free; DEMO.IX: 5 keys, 0 pages;
-  // no problems found."
-  std::string summary;
   // The update flag is set (the repair mends that); another program holds the database for
   // writing (then nothing was checked: its header and its length change under the check).
   bool not_closed = false;
   bool in_use = false;
+  bool data_exists = false;
+  bool header_read = false;
+  DataHeader header;  // when header_read
+  // The index file: none and no keys (as it should be), missing, present without keys, checked.
+  enum class Index { kNone, kMissing, kNotUsed, kChecked } index = Index::kNone;
+  int keys = 0;  // kChecked: the keys and their pages in use
+  std::int64_t pages = 0;
 };
 
+// Faults of single slots or pages beyond this many per file are counted, not handed on.
 constexpr std::uint64_t kListedPerFile = 100;
 
-// Checks the database `name` (a fileblock name, the files found as the engine finds them).
-// The data file is held under a shared lock for the check, so no writer starts meanwhile;
-// when a writer holds it already, the check reports that alone: "in use by another program".
-// A data file that does not exist is one problem. A read failure throws RuntimeError
-// ("reading NAME.DAT").
-DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape);
+// Checks the database `name` (a fileblock name, the files found and read through the file
+// seam as the engine finds them) and hands each fault to `sink`. The data file is held under a
+// shared lock for the check, so no writer starts meanwhile; when a writer holds it already, the
+// check reports that alone (kInUse). A data file that does not exist is one problem. A read
+// failure throws RuntimeError ("reading NAME.DAT").
+DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink);
 
 // 1234567 -> "1,234,567".
 std::string WithThousands(std::int64_t value);

@@ -1,16 +1,18 @@
 #ifndef ZELK_FILEBLOCK_FILE_LAYER_H_
 #define ZELK_FILEBLOCK_FILE_LAYER_H_
 
-// The operating-system seam of the engine: DOS-style handle services. Every call returns 0 on
-// success or an errno value; the file record primitives (file_record.h) turn those into engine
-// statuses. Implementations: PosixFileLayer (the real files) and, in the test support
-// (fileblock/testing/), MemFileLayer (files in memory, for tests and the fuzzer) and
-// FaultyFileLayer (wraps another and fails chosen calls).
+// The engine's DOS-style handle services. Every call returns 0 on success or an errno value;
+// the file record primitives (file_record.h) turn those into engine statuses. Implementations:
+// PosixFileLayer (the real files, through the file seam of common/file_seam.h, which every
+// system call on a file goes through) and, in the test support (fileblock/testing/),
+// MemFileLayer (files in memory, for tests and the fuzzer) and FaultyFileLayer (wraps another
+// and fails chosen calls).
 //
-// Names are resolved the way DOS found files: when `name` does not exist exactly, an existing
-// entry in the same directory whose name differs only in letter case is used (the exact name
-// wins). Create also resolves, so creating over an existing file of another letter case cuts
-// that file instead of making a second one; a new file gets the name as given.
+// Names are resolved the way DOS found files (common/file_names.h: ResolveNameCase, the one
+// rule every layer uses): when `name` does not exist exactly, an existing entry in the same
+// directory whose name differs only in letter case is used (the exact name wins). Create also
+// resolves, so creating over an existing file of another letter case cuts that file instead of
+// making a second one; a new file gets the name as given.
 
 #include <cstddef>
 #include <cstdint>

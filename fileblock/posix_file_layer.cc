@@ -1,16 +1,21 @@
 #include "fileblock/posix_file_layer.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "common/file_names.h"
+#include "common/file_seam.h"
 #include "fileblock/byte_order.h"
 
 namespace zelk::fileblock {
+namespace {
+
+// The errno of the call that just failed, or 0 when `rc` tells of success.
+int ErrorOf(int rc) { return rc == 0 ? 0 : errno; }
+
+}  // namespace
 
 PosixFileLayer& DefaultPosixFileLayer() {
   static PosixFileLayer layer;
@@ -25,9 +30,10 @@ bool PosixFileLayer::Known(int handle) const {
 }
 
 int PosixFileLayer::OpenWith(const std::string& name, int flags, int& handle) {
+  const FileOps& ops = CurrentFileOps();
   int fd;
   do {
-    fd = ::open(Resolve(name).c_str(), flags | O_CLOEXEC, 0666);
+    fd = ops.open(Resolve(name).c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   if (static_cast<std::size_t>(fd) >= positions_.size()) {
@@ -48,9 +54,9 @@ int PosixFileLayer::Create(const std::string& name, int& handle) {
 
 int PosixFileLayer::Open(const std::string& name, int& handle) {
   // A directory cannot be opened as a file, as on DOS (access denied).
-  struct stat st {};
+  FileStatus status;
   const std::string real = Resolve(name);
-  if (::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EACCES;
+  if (GetFileStatus(real, &status) && S_ISDIR(status.mode)) return EACCES;
   return OpenWith(real, O_RDWR, handle);
 }
 
@@ -58,17 +64,15 @@ int PosixFileLayer::Close(int handle) {
   if (!Known(handle)) return EBADF;
   positions_[handle] = -1;
   // The descriptor is gone after close even when it reports EINTR; do not retry.
-  return ::close(handle) == 0 ? 0 : (errno == EINTR ? 0 : errno);
+  return CurrentFileOps().close(handle) == 0 ? 0 : (errno == EINTR ? 0 : errno);
 }
 
-int PosixFileLayer::Erase(const std::string& name) {
-  return ::unlink(Resolve(name).c_str()) == 0 ? 0 : errno;
-}
+int PosixFileLayer::Erase(const std::string& name) { return RemoveFile(Resolve(name)) ? 0 : errno; }
 
 int PosixFileLayer::Probe(const std::string& name, bool& is_file) {
-  struct stat st {};
-  if (::stat(Resolve(name).c_str(), &st) != 0) return errno;
-  is_file = !S_ISDIR(st.st_mode);
+  FileStatus status;
+  if (!GetFileStatus(Resolve(name), &status)) return errno;
+  is_file = !S_ISDIR(status.mode);
   return 0;
 }
 
@@ -81,18 +85,19 @@ int PosixFileLayer::Seek(int handle, std::int64_t position) {
 
 int PosixFileLayer::SeekEnd(int handle, std::int64_t& position) {
   if (!Known(handle)) return EBADF;
-  struct stat st {};
-  if (::fstat(handle, &st) != 0) return errno;
-  positions_[handle] = st.st_size;
-  position = st.st_size;
+  std::int64_t size = 0;
+  if (CurrentFileOps().file_size(handle, &size) != 0) return errno;
+  positions_[handle] = size;
+  position = size;
   return 0;
 }
 
 int PosixFileLayer::Read(int handle, std::uint8_t* buffer, std::size_t count, std::size_t& done) {
   done = 0;
   if (!Known(handle)) return EBADF;
+  const FileOps& ops = CurrentFileOps();
   while (done < count) {
-    const ssize_t n = ::pread(handle, buffer + done, count - done, positions_[handle]);
+    const ssize_t n = ops.read_at(handle, buffer + done, count - done, positions_[handle]);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done > 0) break;
@@ -109,15 +114,16 @@ int PosixFileLayer::Write(int handle, const std::uint8_t* buffer, std::size_t co
                           std::size_t& done) {
   done = 0;
   if (!Known(handle)) return EBADF;
+  const FileOps& ops = CurrentFileOps();
   if (count == 0) {
     int rc;
     do {
-      rc = ::ftruncate(handle, positions_[handle]);
+      rc = ops.truncate(handle, positions_[handle]);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
+    return ErrorOf(rc);
   }
   while (done < count) {
-    const ssize_t n = ::pwrite(handle, buffer + done, count - done, positions_[handle]);
+    const ssize_t n = ops.write_at(handle, buffer + done, count - done, positions_[handle]);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done > 0) break;  // part written: a short write, as DOS reports a full disk
@@ -138,76 +144,35 @@ void PosixFileLayer::StartWriteBack(int handle, std::int64_t end) {
   constexpr std::int64_t kRun = 8 << 20;
   const std::int64_t from = unwritten_from_[handle];
   if (from < 0 || end - from < kRun || end <= from) return;
-  (void)::sync_file_range(handle, from, end - from, SYNC_FILE_RANGE_WRITE);
+  (void)CurrentFileOps().write_back(handle, from, end - from);
   unwritten_from_[handle] = -1;
 }
 
-int PosixFileLayer::Flush(int handle) {
+// A commit (fsync or fdatasync), made again when a signal interrupted it. A file that cannot
+// be synchronised (a special file) has nothing to commit.
+int PosixFileLayer::Commit(int handle, int (*commit)(int)) {
   if (!Known(handle)) return EBADF;
   int rc;
   do {
-    rc = ::fsync(handle);
+    rc = commit(handle);
   } while (rc != 0 && errno == EINTR);
-  // A file that cannot be synchronised (a special file) has nothing to commit.
   if (rc != 0 && errno == EINVAL) return 0;
-  return rc == 0 ? 0 : errno;
+  return ErrorOf(rc);
 }
 
-}  // namespace zelk::fileblock
+int PosixFileLayer::Flush(int handle) { return Commit(handle, CurrentFileOps().sync); }
 
-namespace zelk::fileblock {
-
-int PosixFileLayer::Sync(int handle) {
-  if (!Known(handle)) return EBADF;
-  int rc;
-  do {
-    rc = ::fdatasync(handle);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0 && errno == EINVAL) return 0;  // a special file: nothing to commit
-  return rc == 0 ? 0 : errno;
-}
+int PosixFileLayer::Sync(int handle) { return Commit(handle, CurrentFileOps().data_sync); }
 
 int PosixFileLayer::SyncFolder(const std::string& name) {
+  // (A file system that cannot commit a directory counts as done: the files are committed.)
   const std::string_view dir = DirectoryPart(name);
-  const std::string path = dir.empty() ? std::string(".") : std::string(dir);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  const int error = rc == 0 ? 0 : errno;
-  ::close(fd);
-  // Some file systems cannot commit a directory; the files themselves are committed.
-  return error == EINVAL ? 0 : error;
+  return SyncDirectory(dir.empty() ? std::string(".") : std::string(dir)) ? 0 : errno;
 }
 
 int PosixFileLayer::Lock(int handle, bool exclusive) {
   if (!Known(handle)) return EBADF;
-  return LockDescriptor(handle, exclusive);
-}
-
-int LockDescriptor(int fd, bool exclusive) {
-  // An open-file-description lock belongs to this open of the file, so a second open in the
-  // same program conflicts as another program's would, and the close releases it.
-  struct flock lock {};
-  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // the whole file, however long it grows
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-  if (errno == EAGAIN || errno == EACCES) return EAGAIN;
-  if (errno != EINVAL) return errno;
-  // A kernel without these locks: a whole-file lock of the open file description as well.
-  int rc;
-  do {
-    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return 0;
-  return errno == EWOULDBLOCK ? EAGAIN : errno;
+  return ErrorOf(CurrentFileOps().lock(handle, exclusive));
 }
 
 }  // namespace zelk::fileblock

@@ -1,10 +1,11 @@
 #ifndef ZELK_FILEBLOCK_POSIX_FILE_LAYER_H_
 #define ZELK_FILEBLOCK_POSIX_FILE_LAYER_H_
 
-// The file layer over POSIX calls. The file position of each handle is kept here, so a
-// positioned transfer is one pread/pwrite and a seek costs no system call. Interrupted calls
-// (EINTR) are retried and partial transfers continued until done, the end of the file, or an
-// error (a transfer that stopped part way reports the bytes done and no error, as DOS did).
+// The file layer over the file seam's POSIX calls (common/file_seam.h). The file position of each
+// handle is kept here, so a positioned transfer is one pread/pwrite and a seek costs no system
+// call. Interrupted calls (EINTR) are retried and partial transfers continued until done, the end
+// of the file, or an error (a transfer that stopped part way reports the bytes done and no error,
+// as DOS did).
 
 #include <vector>
 
@@ -32,6 +33,8 @@ class PosixFileLayer : public FileLayer {
  private:
   int OpenWith(const std::string& name, int flags, int& handle);
   bool Known(int handle) const;
+  // Runs the commit `commit` (the seam's sync or data_sync) on a handle of this layer.
+  int Commit(int handle, int (*commit)(int));
 
   // Starts the write-back of what a handle has written once a run of it is written, so that
   // the commit at the close finds little left to wait for.
@@ -42,10 +45,6 @@ class PosixFileLayer : public FileLayer {
   // Per descriptor: where the bytes not yet handed to the write-back begin (-1: none).
   std::vector<std::int64_t> unwritten_from_;
 };
-
-// Locks the whole file open on `fd` (shared or exclusive) without waiting: 0, EAGAIN when
-// another open of the file holds a conflicting lock, or another errno.
-int LockDescriptor(int fd, bool exclusive);
 
 // The process-wide POSIX layer (the engine's default).
 PosixFileLayer& DefaultPosixFileLayer();

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "common/file_seam.h"
 #include "common/testing/temp_dir.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_record.h"
@@ -87,6 +89,96 @@ TEST_F(PosixLayerTest, NamesResolveWithoutRegardToLetterCase) {
   AssignFileName(f, Path("new.ix"));
   ASSERT_TRUE(FileErase(f).ok());
   EXPECT_NE(access(Path("NEW.IX").c_str(), F_OK), 0);
+}
+
+// Every call the layer makes on a handle goes through the file seam: each entry, made to fail
+// with EIO, makes the layer's call fail with it.
+struct SeamCall {
+  const char* name;
+  void (*fail)(FileOps& ops);
+  int (*call)(PosixFileLayer& layer, int handle);
+};
+
+int FailEio() {
+  errno = EIO;
+  return -1;
+}
+
+const SeamCall kSeamCalls[] = {
+    {"ReadAt",
+     [](FileOps& o) {
+       o.read_at = [](int, void*, std::size_t, off_t) -> ssize_t { return FailEio(); };
+     },
+     [](PosixFileLayer& l, int h) {
+       std::uint8_t b[4];
+       std::size_t done = 0;
+       return l.Read(h, b, 4, done);
+     }},
+    {"WriteAt",
+     [](FileOps& o) {
+       o.write_at = [](int, const void*, std::size_t, off_t) -> ssize_t { return FailEio(); };
+     },
+     [](PosixFileLayer& l, int h) {
+       const std::uint8_t b[4] = {};
+       std::size_t done = 0;
+       return l.Write(h, b, 4, done);
+     }},
+    {"Truncate", [](FileOps& o) { o.truncate = [](int, off_t) { return FailEio(); }; },
+     [](PosixFileLayer& l, int h) {
+       std::size_t done = 0;
+       return l.Write(h, nullptr, 0, done);
+     }},
+    {"FileSize", [](FileOps& o) { o.file_size = [](int, std::int64_t*) { return FailEio(); }; },
+     [](PosixFileLayer& l, int h) {
+       std::int64_t end = 0;
+       return l.SeekEnd(h, end);
+     }},
+    {"Sync", [](FileOps& o) { o.sync = [](int) { return FailEio(); }; },
+     [](PosixFileLayer& l, int h) { return l.Flush(h); }},
+    {"DataSync", [](FileOps& o) { o.data_sync = [](int) { return FailEio(); }; },
+     [](PosixFileLayer& l, int h) { return l.Sync(h); }},
+    {"Lock", [](FileOps& o) { o.lock = [](int, bool) { return FailEio(); }; },
+     [](PosixFileLayer& l, int h) { return l.Lock(h, true); }},
+    {"Close",
+     [](FileOps& o) { o.close = [](int fd) { return ::close(fd) == 0 ? FailEio() : -1; }; },
+     [](PosixFileLayer& l, int h) { return l.Close(h); }},
+};
+
+class SeamCallTest : public PosixLayerTest, public ::testing::WithParamInterface<SeamCall> {};
+
+TEST_P(SeamCallTest, FailsThroughTheFileSeam) {
+  PosixFileLayer layer;
+  int handle = -1;
+  ASSERT_EQ(layer.Create(Path("A.BIN"), handle), 0);
+  {
+    FileOps ops = CurrentFileOps();
+    GetParam().fail(ops);
+    ScopedFileOps failing(ops);
+    EXPECT_EQ(GetParam().call(layer, handle), EIO);
+  }
+  (void)layer.Close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SeamCallTest, ::testing::ValuesIn(kSeamCalls),
+                         [](const ::testing::TestParamInfo<SeamCall>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(PosixLayerTest, NamesAndFoldersGoThroughTheFileSeam) {
+  Touch("demo.dat", "x");
+  PosixFileLayer layer;
+  FileOps ops = CurrentFileOps();
+  ops.open = [](const char*, int, mode_t) { return FailEio(); };
+  ops.unlink = [](const char*) { return FailEio(); };
+  ops.status = [](const char*, FileStatus*) { return FailEio(); };
+  ScopedFileOps failing(ops);
+  int handle = -1;
+  EXPECT_EQ(layer.Open(Path("demo.dat"), handle), EIO);
+  EXPECT_EQ(layer.Create(Path("NEW.DAT"), handle), EIO);
+  EXPECT_EQ(layer.Erase(Path("demo.dat")), EIO);
+  bool is_file = false;
+  EXPECT_EQ(layer.Probe(Path("demo.dat"), is_file), EIO);
+  EXPECT_EQ(layer.SyncFolder(Path("demo.dat")), EIO);
 }
 
 }  // namespace

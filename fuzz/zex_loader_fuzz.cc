@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "common/utf8_to_cp437.h"
 #include "converter/testing/memory_files.h"
 #include "fileblock/engine.h"

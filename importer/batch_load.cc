@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "fileblock/engine.h"
 #include "fileblock/file_layer.h"
 #include "importer/database_name.h"

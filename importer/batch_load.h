@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_seam.h"
 #include "common/program_exit.h"
-#include "common/text_file.h"
 #include "importer/import_loader.h"
 
 namespace zelk::importer {

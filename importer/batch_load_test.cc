@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/exit_steps.h"
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
 #include "importer/testing/importer_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "common/cp437_case.h"
 #include "common/file_names.h"
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "fileblock/engine.h"
 
 namespace zelk::importer {

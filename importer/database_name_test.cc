@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "importer/testing/importer_fixture.h"
 
 namespace zelk::importer {

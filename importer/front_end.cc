@@ -4,8 +4,8 @@
 
 #include "common/console.h"
 #include "common/file_names.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
-#include "common/text_file.h"
 #include "common/typed_names.h"
 #include "common/utf8_to_cp437.h"
 #include "importer/help_screens.h"

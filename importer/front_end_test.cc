@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/testing/ctype_locale.h"
-#include "common/text_file.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
 #include "importer/batch_load.h"

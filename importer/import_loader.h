@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "common/zex_format.h"
 #include "fileblock/engine.h"
 #include "importer/reference_record.h"

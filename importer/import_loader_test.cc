@@ -11,7 +11,7 @@
 
 #include "common/console.h"
 #include "common/exit_steps.h"
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "importer/testing/importer_fixture.h"
 
 namespace zelk::importer {

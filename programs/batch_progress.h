@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 #include "platform/system_clock.h"
 
 namespace zelk::shell {

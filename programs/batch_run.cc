@@ -8,10 +8,10 @@
 #include <exception>
 
 #include "common/exit_steps.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/standard_descriptors.h"
 #include "common/terminal_text.h"
-#include "common/text_file.h"
 #include "programs/batch_progress.h"
 
 namespace zelk::shell {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/program_main.h"
-#include "common/text_file.h"
 #include "converter/batch_conversion.h"
 #include "converter/conversion_state.h"
 #include "converter/front_end.h"

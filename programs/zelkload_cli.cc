@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "common/file_seam.h"
 #include "common/program_main.h"
-#include "common/text_file.h"
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
 #include "fileblock/roll_forward.h"
 #include "importer/batch_load.h"
+#include "importer/check_report.h"
 #include "importer/database_name.h"
 #include "importer/front_end.h"
 #include "importer/reference_record.h"
@@ -135,7 +136,7 @@ int Repair(const std::string& database) {
 
 int Check(const std::string& database) {
   const importer::DatabaseName name = importer::ReduceDatabaseName(database);
-  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name.view(), kZelkShape);
+  const importer::CheckReport check = importer::CheckDatabaseLines(name.view(), kZelkShape);
   for (const std::string& line : check.problems) PrintResult(line);
   if (check.not_closed) PrintResult(importer::RepairHint(database));
   PrintResult(check.summary);

@@ -1,12 +1,11 @@
 #include "uikit/dir_window.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "common/console.h"
+#include "common/file_seam.h"
 #include "common/shortened_path.h"
 #include "common/utf8_to_cp437.h"
 #include "platform/key_codes.h"
@@ -19,11 +18,10 @@ namespace {
 namespace keys = platform::keys;
 constexpr std::string_view kNoFiles = "No matching files found";
 
-std::string CurrentDirectory() {
-  std::string path(4096, '\0');
-  if (getcwd(path.data(), path.size()) == nullptr) return ".";
-  path.resize(path.find('\0'));
-  return path;
+// The directory listed: the current one, or "." when the system cannot tell its name.
+std::string ListedDirectory() {
+  std::string path;
+  return CurrentDirectory(&path) ? path : std::string(".");
 }
 
 // The bar is the body's colours swapped.
@@ -88,7 +86,7 @@ void DirWindow::Draw(int top, int current) {
 }
 
 int DirWindow::Run() {
-  directory_ = CurrentDirectory();
+  directory_ = ListedDirectory();
   files_ = ListMatchingFiles(directory_, masks_, sort_by_name_);
   chosen_.clear();
   last_key_ = 0;

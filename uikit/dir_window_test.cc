@@ -1,11 +1,16 @@
 #include "uikit/dir_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/console.h"
+#include "common/file_seam.h"
 #include "common/testing/console_test_scope.h"
 #include "common/testing/temp_dir.h"
 #include "platform/terminal.h"
@@ -192,6 +197,66 @@ TEST(DirWindowTest, ALongDirectoryOnTheBottomBorderKeepsItsEndBehindDots) {
   EXPECT_EQ(row.substr(5, expected.size()), expected);
   EXPECT_EQ(row[5 + expected.size()], row[4]);  // the frame goes on after it
   std::filesystem::current_path(temp.path());
+}
+
+// The window learns its directory and its files from the file seam alone: with a seam that
+// keeps a folder in memory, it lists that folder and chooses in it, whatever the process's
+// own current directory is.
+TEST(DirWindowTest, DirectoryAndFilesComeThroughTheFileSeam) {
+  FileOps ops = CurrentFileOps();
+  ops.current_directory = [](std::string* path) {
+    *path = "/in/memory";
+    return 0;
+  };
+  ops.list_directory = [](const char* path, std::vector<std::string>* names) {
+    if (std::string_view(path) != "/in/memory") {
+      errno = ENOENT;
+      return -1;
+    }
+    *names = {"notes.txt", "LETTER.DOC", "data.bin"};
+    return 0;
+  };
+  ops.status = [](const char* path, FileStatus* status) {
+    const std::string_view name(path);
+    if (!name.starts_with("/in/memory/")) {
+      errno = ENOENT;
+      return -1;
+    }
+    status->mode = S_IFREG | 0644;
+    status->size = static_cast<std::int64_t>(name.size());
+    status->mtime = 0;
+    return 0;
+  };
+  ScopedFileOps in_memory(ops);
+  ConsoleTestScope scope;
+  DirWindow dir;
+  SetUpWindow(dir);
+  scope.term().PushKeys({keys::kDown, keys::kEnter});
+  EXPECT_EQ(dir.Run(), keys::kEnter);
+  EXPECT_EQ(ListRow(scope, 4).substr(0, 11), " LETTER.DOC");
+  EXPECT_EQ(ListRow(scope, 5).substr(0, 10), " notes.txt");
+  EXPECT_EQ(ListRow(scope, 6), std::string(40, ' '));
+  EXPECT_NE(scope.term().Row(20).find(" /in/memory "), std::string::npos) << scope.term().Row(20);
+  EXPECT_EQ(dir.ChosenName(), "/in/memory/notes.txt");
+}
+
+// A current directory the system cannot name is listed as ".".
+TEST(DirWindowTest, UnnamedCurrentDirectoryIsListedAsDot) {
+  TempDirScope temp;
+  temp.Write("only.txt", "x");
+  FileOps ops = CurrentFileOps();
+  ops.current_directory = [](std::string*) {
+    errno = ENOENT;
+    return -1;
+  };
+  ScopedFileOps unnamed(ops);
+  ConsoleTestScope scope;
+  DirWindow dir;
+  SetUpWindow(dir);
+  scope.term().PushKey(keys::kEnter);
+  EXPECT_EQ(dir.Run(), keys::kEnter);
+  EXPECT_EQ(ListRow(scope, 4).substr(0, 9), " only.txt");
+  EXPECT_EQ(dir.ChosenName(), "./only.txt");
 }
 
 }  // namespace

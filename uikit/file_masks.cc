@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/file_seam.h"
 #include "common/name_case.h"
-#include "common/text_file.h"
 
 namespace zelk::uikit {
 namespace {

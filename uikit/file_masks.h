@@ -44,7 +44,7 @@ struct FileEntry {
 // hidden ones (names starting with a dot) included; no directories, FIFOs, devices, sockets
 // or dangling links. Sorted by NameLess, or in the directory's order when `sorted` is false.
 // A directory that cannot be listed gives an empty list. The listing goes through the file
-// calls of common/text_file.h.
+// calls of common/file_seam.h.
 std::vector<FileEntry> ListMatchingFiles(const std::string& directory, std::string_view masks,
                                          bool sorted = true);
 

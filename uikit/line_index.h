@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/line_reader.h"
 #include "common/short_string.h"
-#include "common/text_file.h"
 
 namespace zelk::uikit {
 

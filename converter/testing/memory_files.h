@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/text_file.h"
+#include "common/file_seam.h"
 
 namespace zelk::converter {
 

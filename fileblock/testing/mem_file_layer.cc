@@ -6,21 +6,22 @@
 #include <cstring>
 
 #include "common/file_names.h"
-#include "common/name_case.h"
 #include "fileblock/byte_order.h"
 
 namespace zelk::fileblock {
 
 std::string MemFileLayer::Resolve(const std::string& name) {
-  if (files_.count(name) != 0) return name;
-  const std::string_view dir = DirectoryPart(name);
-  const std::string_view base = BaseNamePart(name);
-  for (const auto& [candidate, file] : files_) {  // in byte order: the smallest spelling wins
-    if (DirectoryPart(candidate) == dir && EqualsIgnoringCase(BaseNamePart(candidate), base)) {
-      return candidate;
-    }
-  }
-  return name;
+  return ResolveNameCase(
+      name, [this](const std::string& path) { return files_.count(path) != 0; },
+      [this](const std::string& directory, std::vector<std::string>* names) {
+        // The current directory is the files' names without a directory part.
+        const std::string_view dir = directory == "." ? std::string_view() : directory;
+        names->clear();
+        for (const auto& [path, file] : files_) {
+          if (DirectoryPart(path) == dir) names->emplace_back(BaseNamePart(path));
+        }
+        return true;
+      });
 }
 
 bool MemFileLayer::DirectoryExists(const std::string& name) const {

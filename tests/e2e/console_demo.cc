@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "common/program_main.h"
-#include "common/text_file.h"
 #include "common/window_kit.h"
 #include "platform/key_codes.h"
 

@@ -1,4 +1,4 @@
-#include "common/text_file.h"
+#include "common/file_seam.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

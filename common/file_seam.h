@@ -32,16 +32,27 @@ int Rename(const char* from, const char* to);
 int Unlink(const char* path);
 int ChangeMode(const char* path, mode_t mode);
 int Sync(int fd);
+ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset);
+ssize_t WriteAt(int fd, const void* buffer, std::size_t count, off_t offset);
+int Truncate(int fd, off_t length);
+int FileSize(int fd, std::int64_t* size);
+int DataSync(int fd);
+int WriteBack(int fd, off_t offset, off_t count);
+int Lock(int fd, bool exclusive);
+int CurrentDirectory(std::string* path);
 }  // namespace posix_calls
 
-// The POSIX calls through which the programs reach files: the converter's download and ZEX
-// file, the importer's ZEX file, the viewer's reads, the file picker's listing, the existence
-// tests and the replacing of a ZEX file (a new temporary, synced, then renamed). (The engine has
-// its own layer, fileblock/file_layer.h.) Nothing else in the programs calls the system about a
-// file. Tests replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, or to write
-// short. An open, read or write that fails with EINTR is made again, unless a break signal
-// (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break handler ends the run. Each entry
-// returns as its POSIX call does (-1 or a negative offset with errno set on failure).
+// The file seam: the POSIX calls through which everything in both programs reaches files. The
+// programs' own files sit on it (the converter's download and ZEX file, the importer's ZEX file,
+// the viewer's reads, the file picker's listing and its current directory, the existence tests
+// and the replacing of a ZEX file: a new temporary, synced, then renamed), and so does the
+// engine's DOS-handle layer (fileblock/posix_file_layer.h: positioned reads and writes, the
+// length, the commits, the whole-file lock). Nothing else calls the system about a file. Tests
+// replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, to write short, or to
+// keep files in memory. An open, read or write of InputFile and OutputFile that fails with EINTR
+// is made again, unless a break signal (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break
+// handler ends the run. Each entry returns as its POSIX call does (-1 or a negative offset with
+// errno set on failure).
 struct FileOps {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
@@ -67,6 +78,24 @@ struct FileOps {
   int (*chmod)(const char* path, mode_t mode) = posix_calls::ChangeMode;
   // fsync: the file's bytes (and, for a directory, its entries) on the disk before it returns.
   int (*sync)(int fd) = posix_calls::Sync;
+  // pread and pwrite: a transfer at `offset` that leaves the descriptor's position alone.
+  ssize_t (*read_at)(int fd, void* buffer, std::size_t count, off_t offset) = posix_calls::ReadAt;
+  ssize_t (*write_at)(int fd, const void* buffer, std::size_t count,
+                      off_t offset) = posix_calls::WriteAt;
+  // ftruncate, and fstat's st_size of an open descriptor.
+  int (*truncate)(int fd, off_t length) = posix_calls::Truncate;
+  int (*file_size)(int fd, std::int64_t* size) = posix_calls::FileSize;
+  // fdatasync: the file's bytes (not its times) on the disk before it returns.
+  int (*data_sync)(int fd) = posix_calls::DataSync;
+  // Starts writing the bytes [offset, offset + count) to the disk without waiting for them
+  // (sync_file_range with SYNC_FILE_RANGE_WRITE).
+  int (*write_back)(int fd, off_t offset, off_t count) = posix_calls::WriteBack;
+  // A lock of the whole file for this open of it (shared, or exclusive), without waiting: an
+  // open-file-description lock (F_OFD_SETLK), or flock where the kernel has none. errno EAGAIN
+  // when another open of the file holds one that conflicts.
+  int (*lock)(int fd, bool exclusive) = posix_calls::Lock;
+  // getcwd: the absolute name of the current directory.
+  int (*current_directory)(std::string* path) = posix_calls::CurrentDirectory;
 };
 
 // The real calls.
@@ -105,6 +134,8 @@ bool SetFileMode(const std::string& path, mode_t mode);
 // Makes the directory's entries durable (open, fsync, close): after a rename into it, the new
 // name survives a crash. A file system that cannot sync a directory (EINVAL) counts as done.
 bool SyncDirectory(const std::string& path);
+// The current directory's absolute name (getcwd); false when the system cannot tell it.
+bool CurrentDirectory(std::string* path);
 
 // True when `path` names a regular file, directly or through symbolic links. The file picker's
 // choice, the viewer and the importer's input take only these: a FIFO or a device would wait.

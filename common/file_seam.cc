@@ -1,13 +1,15 @@
-#include "common/text_file.h"
+#include "common/file_seam.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
@@ -153,6 +155,57 @@ int Unlink(const char* path) { return ::unlink(path); }
 int ChangeMode(const char* path, mode_t mode) { return ::chmod(path, mode); }
 int Sync(int fd) { return ::fsync(fd); }
 
+ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) {
+  return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t WriteAt(int fd, const void* buffer, std::size_t count, off_t offset) {
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+int Truncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int FileSize(int fd, std::int64_t* size) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  *size = static_cast<std::int64_t>(info.st_size);
+  return 0;
+}
+
+int DataSync(int fd) { return ::fdatasync(fd); }
+
+int WriteBack(int fd, off_t offset, off_t count) {
+  return ::sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE);
+}
+
+int Lock(int fd, bool exclusive) {
+  // An open-file-description lock belongs to this open of the file, so a second open in the
+  // same program conflicts as another program's would, and the close releases it.
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno == EACCES) errno = EAGAIN;
+  if (errno != EINVAL) return -1;
+  // A kernel without these locks: a whole-file lock of the open file description as well.
+  int rc;
+  do {
+    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && errno == EWOULDBLOCK) errno = EAGAIN;
+  return rc;
+}
+
+int CurrentDirectory(std::string* path) {
+  std::string name(4096, '\0');
+  if (::getcwd(name.data(), name.size()) == nullptr) return -1;
+  name.resize(name.find('\0'));
+  *path = std::move(name);
+  return 0;
+}
+
 }  // namespace posix_calls
 
 bool GetFileStatus(const std::string& path, FileStatus* status, bool follow_links) {
@@ -179,7 +232,10 @@ bool SetFileMode(const std::string& path, mode_t mode) {
 }
 
 bool SyncDirectory(const std::string& path) {
-  int fd = current_ops.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  int fd;
+  do {
+    fd = current_ops.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   int rc = SyncOnce(fd);
   const int error = errno;
@@ -190,6 +246,8 @@ bool SyncDirectory(const std::string& path) {
   }
   return true;
 }
+
+bool CurrentDirectory(std::string* path) { return current_ops.current_directory(path) == 0; }
 
 void SetFileWaitHooks(const FileWaitHooks& hooks) { wait_hooks = hooks; }
 

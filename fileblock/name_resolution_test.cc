@@ -1,0 +1,71 @@
+// The POSIX layer (over real files) and the in-memory layer find files by name the same way:
+// one table of cases, each set up in both and resolved by both.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/testing/temp_dir.h"
+#include "fileblock/posix_file_layer.h"
+#include "fileblock/testing/mem_file_layer.h"
+
+namespace zelk::fileblock {
+namespace {
+
+struct NameCase {
+  const char* name;
+  std::vector<std::string> files;  // relative to the current directory
+  std::string asked;
+  std::string found;
+};
+
+const NameCase kNameCases[] = {
+    {"ExactName", {"DEMO.DAT"}, "DEMO.DAT", "DEMO.DAT"},
+    {"OtherLetterCase", {"Demo.Dat"}, "DEMO.DAT", "Demo.Dat"},
+    {"ExactWinsOverOtherCase", {"demo.dat", "DEMO.DAT"}, "demo.dat", "demo.dat"},
+    {"SmallestSpellingOfSeveral", {"demo.DAT", "Demo.dat", "DEMO.dat"}, "demo.dat", "DEMO.dat"},
+    {"NothingMatches", {"OTHER.DAT"}, "DEMO.DAT", "DEMO.DAT"},
+    {"PrefixIsNoMatch", {"DEMO.DATA"}, "demo.dat", "demo.dat"},
+    {"InADirectory", {"sub/Demo.Ix"}, "sub/DEMO.IX", "sub/Demo.Ix"},
+    {"OtherDirectoriesDoNotMatch", {"sub/DEMO.IX"}, "DEMO.IX", "DEMO.IX"},
+    {"DirectoryPartIsTakenAsTyped", {"sub/DEMO.IX"}, "SUB/demo.ix", "SUB/demo.ix"},
+    // The PC set's accented capitals are bytes like any other: Ä (0x8E) is not ä (0x84).
+    {"OnlyAToZFold", {"\x8E.DAT"}, "\x84.DAT", "\x84.DAT"},
+    {"AsciiFoldsBesideAccents",
+     {"\x8E"
+      "b.DAT"},
+     "\x8E"
+     "B.dat",
+     "\x8E"
+     "b.DAT"},
+};
+
+class NameResolutionTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameResolutionTest, PosixAndMemoryLayersAgree) {
+  const NameCase& c = GetParam();
+  zelk::testing::TempDirScope temp("zelk-names-");  // the current directory while it lives
+  MemFileLayer mem;
+  for (const std::string& file : c.files) {
+    const std::string dir(DirectoryPart(file));
+    if (!dir.empty()) {
+      std::filesystem::create_directories(dir);
+      mem.AddDirectory(dir);
+    }
+    temp.Write(file, "x");
+    mem.SetFile(file, {1});
+  }
+  EXPECT_EQ(DefaultPosixFileLayer().Resolve(c.asked), c.found) << "POSIX";
+  EXPECT_EQ(mem.Resolve(c.asked), c.found) << "in memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameResolutionTest, ::testing::ValuesIn(kNameCases),
+                         [](const ::testing::TestParamInfo<NameCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace zelk::fileblock
