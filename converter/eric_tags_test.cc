@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tags of one or five letters, lower case, are no tags",
              {"TI  - Tt", "A   - x", "ti  - y"},
              {"**", "T1: Tt", "**"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) {
+      return "Case" + std::to_string(param.index);
+    });
 
 TEST(EricTagsTest, AbstractKeepsTheLinesFirst1024BytesWrappedAsOneChain) {
   // Words of 9 bytes and a blank: the line's 1024 bytes end inside word 102.

@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"TY  - JOUR", "AN  - 2019-12345-001", "ER  -", "TY  - JOUR", "N2  - Notes only",
               "ER  -"},
              {"**", "CL: 2019-12345-001", "**", "N1: Notes only", "**"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) {
+      return "Case" + std::to_string(param.index);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RisRulesTest,
@@ -137,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"only one prefix is removed",
              {"DO  - doi:doi:10.6/b"},
              {"**", "CL: doi:10.6/b", "**"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) {
+      return "Case" + std::to_string(param.index);
+    });
 
 TEST(RisReaderTest, EveryLineIsCountedAndRecordsAreTrue) {
   ConversionResult result{};
