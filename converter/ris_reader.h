@@ -42,6 +42,13 @@ class RisReader : public LayoutReader {
   // Puts the source together into the record; true when the record then holds text. A record
   // without text is emptied and the reader starts it afresh.
   bool FinishRecord(PendingRecord& record);
+  // A remembered part keeps the marks of its text (a view of the line read last) beside it.
+  void KeepMarks(ChangeMarks& kept, std::string_view text, const PendingRecord& record);
+  // The first text of a tag is kept, with its marks.
+  void TakeFirst(Str255& kept, ChangeMarks& kept_marks, std::string_view text,
+                 const PendingRecord& record);
+  // CL becomes `text`, a view of the line, with its marks.
+  static void SetClassification(PendingRecord& record, std::string_view text);
 
   static constexpr std::size_t kJournalTags = 5;  // JF, JO, T2, JA, J2
   static constexpr std::size_t kYearTags = 3;     // PY, Y1, DA
@@ -50,6 +57,12 @@ class RisReader : public LayoutReader {
   std::array<ShortString<4>, kYearTags> years_;
   Str255 publisher_;
   Str255 volume_, issue_, start_page_, end_page_;
+  // The marks of the remembered parts above; parts_marked_ when any of them holds one.
+  std::array<ChangeMarks, kJournalTags> journal_marks_{};
+  std::array<ChangeMarks, kYearTags> year_marks_{};
+  ChangeMarks publisher_marks_;
+  ChangeMarks volume_marks_, issue_marks_, start_page_marks_, end_page_marks_;
+  bool parts_marked_ = false;
   bool title_taken_ = false;
   bool abstract_taken_ = false;
   bool doi_taken_ = false;

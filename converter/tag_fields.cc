@@ -16,19 +16,32 @@ void AddDescriptor(PendingRecord& record, std::string_view text) {
   text = text.substr(first);
   if (text.empty()) return;
   constexpr std::size_t kRoom = 60;
+  // The marks of the text as it is once its stars and blanks are gone (a replaced character
+  // among them goes with them).
+  const ChangeMarks marks = MarksOf(record, text);
   if (record.DE.empty()) {
-    if (text.size() <= kRoom) record.DE = text;
+    if (text.size() > kRoom) return;
+    record.DE = text;
+    if (Tracking(record, marks, MarkBit(zex::kDE))) record.Marks.Set(zex::kDE, marks);
   } else if (record.DE.size() + 2 + text.size() <= kRoom) {
+    if (marks.any()) {
+      record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 2, marks));
+    }
     record.DE += "; ";
     record.DE += text;
   }
 }
 
 void FillNotesFromText(PendingRecord& record, std::string_view text) {
-  for (Str255& note : record.Notes) {
+  // The pieces are views of the line: their marks come from the line reader, 70 bytes at a
+  // time, so a text longer than a mark set holds keeps all of its marks.
+  const bool tracking = PiecesMayHoldMarks(record) || record.Marks.Has(RecordMarks::kNotesBits);
+  for (std::size_t k = 0; k < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t length = WrapPoint(text, 70, rest_start);
-    note = text.substr(0, length);
+    const std::string_view note = text.substr(0, length);
+    if (tracking) record.Marks.Set(zex::kN1 + k, MarksOf(record, note));
+    record.Notes[k] = note;
     text = text.substr(rest_start);
   }
 }
