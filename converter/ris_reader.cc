@@ -63,6 +63,13 @@ constexpr unsigned TagCode(std::string_view tag) {
   return static_cast<unsigned char>(tag[0]) << 8 | static_cast<unsigned char>(tag[1]);
 }
 
+// True when `kept` was empty and took `text`: the first text of a tag is kept.
+bool TakeFirst(Str255& kept, std::string_view text) {
+  if (!kept.empty()) return false;
+  kept = text;
+  return true;
+}
+
 }  // namespace
 
 bool RisTagLine(std::string_view line, std::string_view* tag, std::string_view* text) {
@@ -123,7 +130,7 @@ bool RisReader::ReadLine(std::string_view long_line, LineSource&, PendingRecord&
     case TagCode("JA"):
     case TagCode("J2"): {
       const std::size_t k = IndexOf(tag, kJournalTagNames);
-      TakeFirst(journals_[k], journal_marks_[k], text, record);
+      if (TakeFirst(journals_[k], text)) KeepMarks(journal_marks_[k], text, record);
       break;
     }
     case TagCode("PY"):
@@ -138,19 +145,20 @@ bool RisReader::ReadLine(std::string_view long_line, LineSource&, PendingRecord&
       break;
     }
     case TagCode("PB"):
-      TakeFirst(publisher_, publisher_marks_, text, record);
+      if (TakeFirst(publisher_, text)) KeepMarks(publisher_marks_, text, record);
       break;
     case TagCode("VL"):
-      TakeFirst(volume_, volume_marks_, text, record);
+      if (TakeFirst(volume_, text)) KeepMarks(volume_marks_, text, record);
       break;
     case TagCode("IS"):
-      TakeFirst(issue_, issue_marks_, text, record);
+      if (TakeFirst(issue_, text)) KeepMarks(issue_marks_, text, record);
       break;
     case TagCode("SP"):
-      if (HoldsDigit(text)) TakeFirst(start_page_, start_page_marks_, text, record);
+      if (HoldsDigit(text) && TakeFirst(start_page_, text))
+        KeepMarks(start_page_marks_, text, record);
       break;
     case TagCode("EP"):
-      if (HoldsDigit(text)) TakeFirst(end_page_, end_page_marks_, text, record);
+      if (HoldsDigit(text) && TakeFirst(end_page_, text)) KeepMarks(end_page_marks_, text, record);
       break;
     case TagCode("KW"):
       AddDescriptor(record, text);
@@ -210,22 +218,16 @@ void RisReader::StartRecord() {
   }
 }
 
-void RisReader::KeepMarks(ChangeMarks& kept, std::string_view text, const PendingRecord& record) {
-  if (!PiecesMayHoldMarks(record)) return;
-  kept = MarksOf(record, text);
+void RisReader::KeepMarksOfLine(ChangeMarks& kept, std::string_view text,
+                                const PendingRecord& record) {
+  kept = MarksOfMarked(record, text);
   if (kept.any()) parts_marked_ = true;
 }
 
-void RisReader::TakeFirst(Str255& kept, ChangeMarks& kept_marks, std::string_view text,
-                          const PendingRecord& record) {
-  if (!kept.empty()) return;
-  kept = text;
-  KeepMarks(kept_marks, text, record);
-}
-
 void RisReader::SetClassification(PendingRecord& record, std::string_view text) {
-  const ChangeMarks marks = MarksOf(record, text);
-  if (Tracking(record, marks, MarkBit(zex::kCL))) record.Marks.Set(zex::kCL, marks);
+  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kCL))) {
+    record.Marks.Set(zex::kCL, MarksOf(record, text));
+  }
   record.CL = text;
 }
 
@@ -262,10 +264,12 @@ bool RisReader::FinishRecord(PendingRecord& record) {
                    const ChangeMarks& part_marks) {
       if (part.empty()) return;
       if (!source.empty()) source += separator;
-      if (parts_marked_) marks = JoinedMarks(marks, source.size(), 0, part_marks);
+      if (parts_marked_) {
+        marks = JoinedMarks(marks, source.size(), 0, MarksBefore(part_marks, part.size()));
+      }
       source += part;
     };
-    add("", name, MarksBefore(*name_marks, name.size()));
+    add("", name, *name_marks);
     add(". ", year, *year_marks);
     add(";", volume_, volume_marks_);
     if (!issue_.empty()) {
@@ -277,8 +281,9 @@ bool RisReader::FinishRecord(PendingRecord& record) {
     Str255 pages(start_page_);
     if (!start_page_.empty() && !end_page_.empty()) pages += "-";
     ChangeMarks page_marks;
-    if (parts_marked_)
+    if (parts_marked_) {
       page_marks = JoinedMarks(start_page_marks_, pages.size(), 0, end_page_marks_);
+    }
     pages += end_page_;
     add(":", pages, page_marks);
     SetSource(record, source, marks);

@@ -43,10 +43,11 @@ class RisReader : public LayoutReader {
   // without text is emptied and the reader starts it afresh.
   bool FinishRecord(PendingRecord& record);
   // A remembered part keeps the marks of its text (a view of the line read last) beside it.
-  void KeepMarks(ChangeMarks& kept, std::string_view text, const PendingRecord& record);
-  // The first text of a tag is kept, with its marks.
-  void TakeFirst(Str255& kept, ChangeMarks& kept_marks, std::string_view text,
-                 const PendingRecord& record);
+  void KeepMarks(ChangeMarks& kept, std::string_view text, const PendingRecord& record) {
+    if (PiecesMayHoldMarks(record)) KeepMarksOfLine(kept, text, record);
+  }
+  [[gnu::noinline]] void KeepMarksOfLine(ChangeMarks& kept, std::string_view text,
+                                         const PendingRecord& record);
   // CL becomes `text`, a view of the line, with its marks.
   static void SetClassification(PendingRecord& record, std::string_view text);
 

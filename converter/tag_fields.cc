@@ -10,23 +10,38 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text.substr(0, end);
 }
 
+namespace {
+
+// The marks DE gets when `text` (a view of the line) is added to it: its own when DE is
+// empty, else joined after DE's and "; ".
+[[gnu::noinline]] void MarkDescriptor(PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (record.DE.empty()) {
+    record.Marks.Set(zex::kDE, marks);
+  } else if (marks.any()) {
+    record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 2, marks));
+  }
+}
+
+}  // namespace
+
 void AddDescriptor(PendingRecord& record, std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && (text[first] == '*' || text[first] == ' ')) ++first;
   text = text.substr(first);
   if (text.empty()) return;
   constexpr std::size_t kRoom = 60;
+  const bool fits =
+      record.DE.empty() ? text.size() <= kRoom : record.DE.size() + 2 + text.size() <= kRoom;
+  if (!fits) return;
   // The marks of the text as it is once its stars and blanks are gone (a replaced character
   // among them goes with them).
-  const ChangeMarks marks = MarksOf(record, text);
+  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kDE))) {
+    MarkDescriptor(record, text);
+  }
   if (record.DE.empty()) {
-    if (text.size() > kRoom) return;
     record.DE = text;
-    if (Tracking(record, marks, MarkBit(zex::kDE))) record.Marks.Set(zex::kDE, marks);
-  } else if (record.DE.size() + 2 + text.size() <= kRoom) {
-    if (marks.any()) {
-      record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 2, marks));
-    }
+  } else {
     record.DE += "; ";
     record.DE += text;
   }
