@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/testing/file_contents.h"
@@ -117,7 +121,7 @@ struct Counted {
 };
 
 // Converts `download` and its twin; checks that the twin's ZEX file differs from the
-// download's only by pound signs (so that they count what the download's holds).
+// download's only by markers (so that they count what the download's holds).
 Counted ConvertAndCount(const std::string& download, const char* type, std::size_t read_piece) {
   ConversionResult result{};
   const std::string zex = ConvertBytes(download, type, "", &result, read_piece);
@@ -129,8 +133,9 @@ Counted ConvertAndCount(const std::string& download, const char* type, std::size
   for (std::size_t i = 0; i < zex.size() && i < twin_zex.size(); ++i) {
     if (twin_zex[i] == marker.pc && zex[i] != marker.pc) {
       ++counted.written;
-    } else {
-      EXPECT_EQ(zex[i], twin_zex[i]) << type << ": byte " << i << " differs from the twin's";
+    } else if (zex[i] != twin_zex[i]) {
+      ADD_FAILURE() << type << ": byte " << i << " of the ZEX file differs from the twin's";
+      break;
     }
   }
   return counted;

@@ -32,6 +32,8 @@ namespace zelk::converter {
 // The source goes through SetSource when the record ends: "NAME. YEAR;VOLUME(ISSUE):SP-EP",
 // each part left out with its separator when missing, the first part present without one.
 // A record holds text when any field A1 to N6 has a byte or a source part was given.
+// Remembered parts keep the marks of their replaced characters, which follow them into the
+// source, so that only the replaced characters written are counted.
 class RisReader : public LayoutReader {
  public:
   bool ReadLine(std::string_view line, LineSource& more, PendingRecord& record) override;
