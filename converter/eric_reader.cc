@@ -75,6 +75,8 @@ void EricReader::StartRecord() {
   source_details_.clear();
   journal_come_ = false;
   source_details_come_ = false;
+  journal_marks_.reset();
+  source_details_marks_.reset();
   abstract_taken_ = false;
 }
 
@@ -86,22 +88,35 @@ bool EricReader::ReadTagLine(std::string_view tag, std::string_view line,
   } else if (tag == "TI") {
     SetTitle(record, text);
   } else if (tag == "JT" || tag == "SO") {
+    // Each text keeps its marks beside it, for the later line that builds the source anew.
+    const ChangeMarks marks = MarksOf(record, text);
     if (tag == "JT") {
       journal_ = text;
       journal_come_ = true;
+      journal_marks_ = marks;
     } else {
       source_details_ = text;
       source_details_come_ = true;
+      source_details_marks_ = marks;
     }
     Str255 source;
     if (journal_come_) source = journal_;
     if (journal_come_ && source_details_come_) source += "; ";
+    ChangeMarks source_marks;
+    if (journal_marks_.any() || source_details_marks_.any()) {
+      source_marks = source_details_come_
+                         ? JoinedMarks(journal_marks_, source.size(), 0, source_details_marks_)
+                         : journal_marks_;
+    }
     if (source_details_come_) source += source_details_;
-    SetSource(record, source);
+    SetSource(record, source, source_marks);
     record.CarryText.clear();
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
   } else if (tag == "OT") {
     AddDescriptor(record, text);
   } else if (tag == "OID") {
+    const ChangeMarks marks = MarksOf(record, text);
+    if (Tracking(record, marks, MarkBit(zex::kCL))) record.Marks.Set(zex::kCL, marks);
     record.CL = text;
   } else if (tag == "AB") {
     const std::string_view abstract = TrimTrailingBlanks(From(long_line, 7));

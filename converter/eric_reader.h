@@ -47,8 +47,10 @@ class EricReader : public LayoutReader {
 
   bool tags_seen_ = false;  // a tag line has come in this file
   // Of the record being read:
-  Str255 journal_;         // the last JT text
-  Str255 source_details_;  // the last SO text
+  Str255 journal_;                    // the last JT text
+  Str255 source_details_;             // the last SO text
+  ChangeMarks journal_marks_;         // the marks of journal_
+  ChangeMarks source_details_marks_;  // the marks of source_details_
   bool journal_come_ = false;
   bool source_details_come_ = false;
   bool abstract_taken_ = false;

@@ -63,8 +63,11 @@ constexpr unsigned TagCode(std::string_view tag) {
   return static_cast<unsigned char>(tag[0]) << 8 | static_cast<unsigned char>(tag[1]);
 }
 
-void TakeFirst(Str255& kept, std::string_view text) {
-  if (kept.empty()) kept = text;
+// True when `kept` was empty and took `text`: the first text of a tag is kept.
+bool TakeFirst(Str255& kept, std::string_view text) {
+  if (!kept.empty()) return false;
+  kept = text;
+  return true;
 }
 
 }  // namespace
@@ -125,30 +128,37 @@ bool RisReader::ReadLine(std::string_view long_line, LineSource&, PendingRecord&
     case TagCode("JO"):
     case TagCode("T2"):
     case TagCode("JA"):
-    case TagCode("J2"):
-      TakeFirst(journals_[IndexOf(tag, kJournalTagNames)], text);
+    case TagCode("J2"): {
+      const std::size_t k = IndexOf(tag, kJournalTagNames);
+      if (TakeFirst(journals_[k], text)) KeepMarks(journal_marks_[k], text, record);
       break;
+    }
     case TagCode("PY"):
     case TagCode("Y1"):
     case TagCode("DA"): {
-      ShortString<4>& year = years_[IndexOf(tag, kYearTagNames)];
-      if (year.empty()) year = FourDigits(text);
+      const std::size_t k = IndexOf(tag, kYearTagNames);
+      if (years_[k].empty()) {
+        const std::string_view year = FourDigits(text);
+        years_[k] = year;
+        KeepMarks(year_marks_[k], year, record);
+      }
       break;
     }
     case TagCode("PB"):
-      TakeFirst(publisher_, text);
+      if (TakeFirst(publisher_, text)) KeepMarks(publisher_marks_, text, record);
       break;
     case TagCode("VL"):
-      TakeFirst(volume_, text);
+      if (TakeFirst(volume_, text)) KeepMarks(volume_marks_, text, record);
       break;
     case TagCode("IS"):
-      TakeFirst(issue_, text);
+      if (TakeFirst(issue_, text)) KeepMarks(issue_marks_, text, record);
       break;
     case TagCode("SP"):
-      if (HoldsDigit(text)) TakeFirst(start_page_, text);
+      if (HoldsDigit(text) && TakeFirst(start_page_, text))
+        KeepMarks(start_page_marks_, text, record);
       break;
     case TagCode("EP"):
-      if (HoldsDigit(text)) TakeFirst(end_page_, text);
+      if (HoldsDigit(text) && TakeFirst(end_page_, text)) KeepMarks(end_page_marks_, text, record);
       break;
     case TagCode("KW"):
       AddDescriptor(record, text);
@@ -168,14 +178,14 @@ bool RisReader::ReadLine(std::string_view long_line, LineSource&, PendingRecord&
     case TagCode("DO"): {
       const std::string_view doi = DoiWithoutPrefix(text);
       if (!doi_taken_ && !doi.empty()) {
-        record.CL = doi;
+        SetClassification(record, doi);
         doi_taken_ = true;
       }
       break;
     }
     case TagCode("AN"):
       if (!doi_taken_ && !accession_taken_ && !text.empty()) {
-        record.CL = text;
+        SetClassification(record, text);
         accession_taken_ = true;
       }
       break;
@@ -197,50 +207,88 @@ void RisReader::StartRecord() {
   abstract_taken_ = false;
   doi_taken_ = false;
   accession_taken_ = false;
+  if (parts_marked_) {
+    for (ChangeMarks& marks : journal_marks_) marks.reset();
+    for (ChangeMarks& marks : year_marks_) marks.reset();
+    for (ChangeMarks* marks :
+         {&publisher_marks_, &volume_marks_, &issue_marks_, &start_page_marks_, &end_page_marks_}) {
+      marks->reset();
+    }
+    parts_marked_ = false;
+  }
+}
+
+void RisReader::KeepMarksOfLine(ChangeMarks& kept, std::string_view text,
+                                const PendingRecord& record) {
+  kept = MarksOfMarked(record, text);
+  if (kept.any()) parts_marked_ = true;
+}
+
+void RisReader::SetClassification(PendingRecord& record, std::string_view text) {
+  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kCL))) {
+    record.Marks.Set(zex::kCL, MarksOf(record, text));
+  }
+  record.CL = text;
 }
 
 bool RisReader::EndOfInput(PendingRecord& record) { return FinishRecord(record); }
 
 bool RisReader::FinishRecord(PendingRecord& record) {
   std::string_view name;
-  for (const Str255& journal : journals_) {
-    if (!journal.empty()) {
-      name = journal.view();
+  const ChangeMarks* name_marks = &publisher_marks_;
+  for (std::size_t k = 0; k < kJournalTags; ++k) {
+    if (!journals_[k].empty()) {
+      name = journals_[k].view();
+      name_marks = &journal_marks_[k];
       break;
     }
   }
   if (name.empty()) name = publisher_.view().substr(0, publisher_.view().find(','));
   std::string_view year;
-  for (const ShortString<4>& y : years_) {
-    if (!y.empty()) {
-      year = y.view();
+  const ChangeMarks* year_marks = &year_marks_[0];
+  for (std::size_t k = 0; k < kYearTags; ++k) {
+    if (!years_[k].empty()) {
+      year = years_[k].view();
+      year_marks = &year_marks_[k];
       break;
     }
   }
   const bool any_part = !name.empty() || !year.empty() || !volume_.empty() || !issue_.empty() ||
                         !start_page_.empty() || !end_page_.empty();
   if (any_part) {
-    // Each separator belongs to the part it introduces; the first part present has none.
+    // Each separator belongs to the part it introduces; the first part present has none. The
+    // marks of the parts follow them into the source when any part holds one.
     Str255 source;
-    auto add = [&source](std::string_view separator, std::string_view part) {
+    ChangeMarks marks;
+    auto add = [&](std::string_view separator, std::string_view part,
+                   const ChangeMarks& part_marks) {
       if (part.empty()) return;
       if (!source.empty()) source += separator;
+      if (parts_marked_) {
+        marks = JoinedMarks(marks, source.size(), 0, MarksBefore(part_marks, part.size()));
+      }
       source += part;
     };
-    add("", name);
-    add(". ", year);
-    add(";", volume_);
+    add("", name, *name_marks);
+    add(". ", year, *year_marks);
+    add(";", volume_, volume_marks_);
     if (!issue_.empty()) {
       source += "(";
+      if (parts_marked_) marks = JoinedMarks(marks, source.size(), 0, issue_marks_);
       source += issue_;
       source += ")";
     }
     Str255 pages(start_page_);
     if (!start_page_.empty() && !end_page_.empty()) pages += "-";
+    ChangeMarks page_marks;
+    if (parts_marked_) {
+      page_marks = JoinedMarks(start_page_marks_, pages.size(), 0, end_page_marks_);
+    }
     pages += end_page_;
-    add(":", pages);
-    SetSource(record, source);
+    add(":", pages, page_marks);
+    SetSource(record, source, marks);
     record.CarryText.clear();
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
   }
   // A publisher whose name part is empty ("PB  - , London") was still remembered.
   if (HoldsAnyText(record) || any_part || !publisher_.empty()) return true;

@@ -32,6 +32,8 @@ namespace zelk::converter {
 // The source goes through SetSource when the record ends: "NAME. YEAR;VOLUME(ISSUE):SP-EP",
 // each part left out with its separator when missing, the first part present without one.
 // A record holds text when any field A1 to N6 has a byte or a source part was given.
+// Remembered parts keep the marks of their replaced characters, which follow them into the
+// source, so that only the replaced characters written are counted.
 class RisReader : public LayoutReader {
  public:
   bool ReadLine(std::string_view line, LineSource& more, PendingRecord& record) override;
@@ -42,6 +44,14 @@ class RisReader : public LayoutReader {
   // Puts the source together into the record; true when the record then holds text. A record
   // without text is emptied and the reader starts it afresh.
   bool FinishRecord(PendingRecord& record);
+  // A remembered part keeps the marks of its text (a view of the line read last) beside it.
+  void KeepMarks(ChangeMarks& kept, std::string_view text, const PendingRecord& record) {
+    if (PiecesMayHoldMarks(record)) KeepMarksOfLine(kept, text, record);
+  }
+  [[gnu::noinline]] void KeepMarksOfLine(ChangeMarks& kept, std::string_view text,
+                                         const PendingRecord& record);
+  // CL becomes `text`, a view of the line, with its marks.
+  static void SetClassification(PendingRecord& record, std::string_view text);
 
   static constexpr std::size_t kJournalTags = 5;  // JF, JO, T2, JA, J2
   static constexpr std::size_t kYearTags = 3;     // PY, Y1, DA
@@ -50,6 +60,12 @@ class RisReader : public LayoutReader {
   std::array<ShortString<4>, kYearTags> years_;
   Str255 publisher_;
   Str255 volume_, issue_, start_page_, end_page_;
+  // The marks of the remembered parts above; parts_marked_ when any of them holds one.
+  std::array<ChangeMarks, kJournalTags> journal_marks_{};
+  std::array<ChangeMarks, kYearTags> year_marks_{};
+  ChangeMarks publisher_marks_;
+  ChangeMarks volume_marks_, issue_marks_, start_page_marks_, end_page_marks_;
+  bool parts_marked_ = false;
   bool title_taken_ = false;
   bool abstract_taken_ = false;
   bool doi_taken_ = false;

@@ -10,25 +10,53 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text.substr(0, end);
 }
 
+namespace {
+
+// The marks DE gets when `text` (a view of the line) is added to it: its own when DE is
+// empty, else joined after DE's and "; ".
+[[gnu::noinline]] void MarkDescriptor(PendingRecord& record, std::string_view text) {
+  const ChangeMarks marks = MarksOf(record, text);
+  if (record.DE.empty()) {
+    record.Marks.Set(zex::kDE, marks);
+  } else if (marks.any()) {
+    record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 2, marks));
+  }
+}
+
+}  // namespace
+
 void AddDescriptor(PendingRecord& record, std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && (text[first] == '*' || text[first] == ' ')) ++first;
   text = text.substr(first);
   if (text.empty()) return;
   constexpr std::size_t kRoom = 60;
+  const bool fits =
+      record.DE.empty() ? text.size() <= kRoom : record.DE.size() + 2 + text.size() <= kRoom;
+  if (!fits) return;
+  // The marks of the text as it is once its stars and blanks are gone (a replaced character
+  // among them goes with them).
+  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kDE))) {
+    MarkDescriptor(record, text);
+  }
   if (record.DE.empty()) {
-    if (text.size() <= kRoom) record.DE = text;
-  } else if (record.DE.size() + 2 + text.size() <= kRoom) {
+    record.DE = text;
+  } else {
     record.DE += "; ";
     record.DE += text;
   }
 }
 
 void FillNotesFromText(PendingRecord& record, std::string_view text) {
-  for (Str255& note : record.Notes) {
+  // The pieces are views of the line: their marks come from the line reader, 70 bytes at a
+  // time, so a text longer than a mark set holds keeps all of its marks.
+  const bool tracking = PiecesMayHoldMarks(record) || record.Marks.Has(RecordMarks::kNotesBits);
+  for (std::size_t k = 0; k < record.Notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t length = WrapPoint(text, 70, rest_start);
-    note = text.substr(0, length);
+    const std::string_view note = text.substr(0, length);
+    if (tracking) record.Marks.Set(zex::kN1 + k, MarksOf(record, note));
+    record.Notes[k] = note;
     text = text.substr(rest_start);
   }
 }

@@ -148,6 +148,12 @@ for sample in "$src"/converter/testdata/ris/*.ris; do
 done
 run "$conv" -q -t RIS -o ris "$src/converter/testdata/ris/rispy_example_basic.ris"
 expect_rc 0 "-t RIS"
+# The Cyrillic abstract's letters become "?" (the download holds no "?" of its own): the count
+# line gives those its ZEX file holds.
+run "$conv" -t RIS -o ris "$src/converter/testdata/ris/rispy_example_utf_chars.ris"
+written=$(tr -cd '?' <ris.ZEX | wc -c)
+[ "$written" -gt 0 ] || fail "RIS in Cyrillic: no replaced character written"
+expect_out "Characters changed to fit PC set: $written" "RIS in Cyrillic: the count line"
 
 # --- A download that gives no record: the ZEX file is still written, the reason goes to
 # standard error, exit 1. An empty download is no such case.
