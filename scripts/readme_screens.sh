@@ -44,7 +44,16 @@ send() { tm send-keys -t "$session" "$@"; }
 # Saves the screen as it is now under NAME: rows indented by four blanks, trailing blanks and
 # empty rows at the end trimmed.
 shoot() {  # shoot NAME
-  screen_now | sed -e 's/[[:space:]]*$//' -e 's/^/    /' -e 's/^ *$//' |
+  # The screen is taken once two looks 0.2 s apart agree (a loaded machine draws slowly).
+  local before now i
+  before=$(screen_now)
+  for i in $(seq 1 50); do
+    sleep 0.2
+    now=$(screen_now)
+    [ "$now" = "$before" ] && break
+    before=$now
+  done
+  printf '%s\n' "$now" | sed -e 's/[[:space:]]*$//' -e 's/^/    /' -e 's/^ *$//' |
     awk '{ rows[NR] = $0 } $0 != "" { last = NR } END { for (i = 1; i <= last; i++) print rows[i] }' \
       >"$pictures/$1"
 }
