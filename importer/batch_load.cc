@@ -6,41 +6,42 @@
 #include "fileblock/engine.h"
 #include "fileblock/file_layer.h"
 #include "importer/database_name.h"
+#include "importer/load_session.h"
 #include "importer/reference_record.h"
 #include "importer/zelk_layout.h"
 
 namespace zelk::importer {
 namespace {
 
-using fileblock::EngineOK;
-using fileblock::EngineStatus;
-
-constexpr std::int32_t kPagestackReserve = 30000;
-
-std::string StatusPart(std::int16_t status) { return StatusAndCause(status); }
-
-// The failure of `what` (an open or a creation of `data_file`): another program at the
-// database is said as such; a database not closed correctly names the repair.
-[[noreturn]] void FailOn(const std::string& what, const std::string& data_file,
-                         const std::string& typed) {
-  if (fileblock::EngineCause.kind == fileblock::CauseKind::kInUse && !EngineOK) {
-    fileblock::ReleasePagestack();
-    throw LoadFailure(data_file + " is in use by another program");
-  }
-  const bool flagged = fileblock::EngineCause.kind == fileblock::CauseKind::kNotClosedCorrectly;
-  const std::string message = what + " " + data_file + ": " + StatusPart(EngineStatus);
-  fileblock::ReleasePagestack();
-  throw LoadFailure(message, flagged ? RepairHint(typed) : std::string());
+// "error N: TEXT (CAUSE)" for the status of a failed step.
+std::string StatusPart(const LoadStatus& status) {
+  std::string part = "error " + std::to_string(status.engine_status) + ": " +
+                     fileblock::StatusText(status.engine_status);
+  if (!status.cause_text.empty()) part += " (" + status.cause_text + ")";
+  return part;
 }
 
-[[noreturn]] void Fail(const std::string& message) {
-  fileblock::ReleasePagestack();
-  throw LoadFailure(message);
+// The batch mode's answers: a missing database is created when the command line asks for it;
+// one another program made meanwhile is opened as it stands.
+class BatchDialog : public LoadDialog {
+ public:
+  explicit BatchDialog(bool create) : create_(create) {}
+  bool CreateMissing() override { return create_; }
+  bool OpensDatabaseMadeMeanwhile() const override { return true; }
+
+ private:
+  bool create_;
+};
+
+[[noreturn]] void Fail(LoadSession& session, const std::string& message,
+                       const std::string& hint = {}) {
+  session.Release();
+  throw LoadFailure(message, hint);
 }
 
 // The ZEX file opened under the name it is found by (letter case as the screens find it);
 // standard input for "-"; a pipe (`<(zcat x.gz)`) under its own name.
-void OpenZex(const std::string& typed, InputFile& zex) {
+void OpenZex(LoadSession& session, const std::string& typed, InputFile& zex) {
   if (typed == "-") {
     zex.Open("/dev/stdin", FileKind::kAnyFile);
     return;
@@ -51,24 +52,33 @@ void OpenZex(const std::string& typed, InputFile& zex) {
     return;
   }
   FileStatus info;
-  if (!GetFileStatus(typed, &info)) Fail(typed + " not found");
-  if (S_ISDIR(info.mode)) Fail(typed + " is a directory, not a ZEX file");
+  if (!GetFileStatus(typed, &info)) Fail(session, typed + " not found");
+  if (S_ISDIR(info.mode)) Fail(session, typed + " is a directory, not a ZEX file");
   zex.Open(typed, FileKind::kAnyFile);
 }
 
-void CreateDatabase(const DatabaseName& name, const std::string& data_file,
-                    const std::string& typed) {
-  fileblock::Fileblock created = nullptr;
-  fileblock::CreateFileblock(created, name.view(), static_cast<std::int32_t>(kRecordLength),
-                             kZelkKeyCount, kZelkKeyTable);
-  if (!EngineOK) {
-    // Another program made the data file since it was looked for: it is opened as it stands.
-    const fileblock::EngineCauseInfo& cause = fileblock::EngineCause;
-    if (cause.kind == fileblock::CauseKind::kExists && cause.file == data_file) return;
-    FailOn("cannot create", data_file, typed);
+// Ends the run on a failed open or creation of the database: another program at the
+// database is said as such; a database not closed correctly names the repair.
+[[noreturn]] void FailToOpen(LoadSession& session, const LoadStatus& status,
+                             const std::string& data_file, const std::string& typed) {
+  switch (status.end) {
+    case LoadEnd::kNotCreated:
+      Fail(session, data_file + " does not exist (add --create to make a new database)");
+    case LoadEnd::kForeignLength:
+      session.Release();
+      throw LoadFailure(data_file + " holds records of " + std::to_string(status.record_length) +
+                        " bytes, not " + std::to_string(kRecordLength) +
+                        ": it is not a ZELK database; no record was added to it");
+    default:
+      break;
   }
-  fileblock::CloseAllFileblocks();
-  if (!EngineOK) FailOn("cannot create", data_file, typed);
+  if (status.cause == fileblock::CauseKind::kInUse) {
+    Fail(session, data_file + " is in use by another program");
+  }
+  const bool flagged = status.cause == fileblock::CauseKind::kNotClosedCorrectly;
+  const char* what = status.end == LoadEnd::kOpenFailed ? "cannot open" : "cannot create";
+  Fail(session, std::string(what) + " " + data_file + ": " + StatusPart(status),
+       flagged ? RepairHint(typed) : std::string());
 }
 
 }  // namespace
@@ -85,60 +95,47 @@ std::string RepairHint(const std::string& name) {
 }
 
 BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
-  fileblock::InitPagestack(fileblock::FreeHeap() - kPagestackReserve);
-  if (!EngineOK) throw LoadFailure("Insufficient memory to run this application");
+  LoadSession session;
+  if (!session.Reserve().ok()) throw LoadFailure("Insufficient memory to run this application");
 
   InputFile zex;
-  OpenZex(job.zex, zex);
+  OpenZex(session, job.zex, zex);
 
   const DatabaseName name = ReduceDatabaseName(job.database);
+  BatchDialog dialog(job.create);
+  LoadStatus status = session.OpenOrCreate(name, dialog);
   BatchLoadResult result;
-  result.data_file_name = fileblock::DataFileName(name.view());
-  if (!DatabaseExists(name.view())) {
-    if (!job.create) {
-      Fail(result.data_file_name + " does not exist (add --create to make a new database)");
-    }
-    CreateDatabase(name, result.data_file_name, job.database);
+  result.data_file_name = session.data_file();
+  // A failure before the open names the data file as the rule forms it, a later one as found.
+  if (status.end == LoadEnd::kNotCreated || status.end == LoadEnd::kCreateFailed) {
+    FailToOpen(session, status, result.data_file_name, job.database);
   }
   result.data_file_name = fileblock::ActiveFileLayer().Resolve(result.data_file_name);
+  if (!status.ok()) FailToOpen(session, status, result.data_file_name, job.database);
 
-  fileblock::Fileblock fb = nullptr;
-  fileblock::OpenFileblock(fb, name.view());
-  if (!EngineOK) FailOn("cannot open", result.data_file_name, job.database);
-  const std::int32_t length = fileblock::RecordLengthOf(fb);
-  if (length != static_cast<std::int32_t>(kRecordLength)) {
-    fileblock::CloseFileblock(fb);
-    Fail(result.data_file_name + " holds records of " + std::to_string(length) + " bytes, not " +
-         std::to_string(kRecordLength) + ": it is not a ZELK database; no record was added to it");
-  }
-
-  LoaderState loader;
   // The mark comes after the count went up: the count is the records stored so far.
-  const RecordMark mark = [&progress, &zex, &loader] { progress.RecordStored(loader.count, zex); };
+  const RecordMark mark = [&progress, &zex, &session] {
+    progress.RecordStored(session.count(), zex);
+  };
   // A file that holds bytes but not one record is not what the user meant to load.
   const bool has_text = zex.Available() > 0 || zex.Fill();
   progress.LoadStarted(result.data_file_name);
-  try {
-    result.count = LoadImportText(loader, zex, fb, mark);
-    result.characters_changed = loader.characters_changed;
-    progress.LoadFinished();
-  } catch (const ProgramExit& exit) {
-    const std::int16_t refused = loader.refused_status;
-    if (exit.code != 1 || refused == 0) throw;
+  status = session.Load(zex, mark);
+  if (status.end == LoadEnd::kRecordRefused) {
     // The records stored before stay; the engine's exit step closes the database.
-    std::string part = "error " + std::to_string(refused) + ": " + fileblock::StatusText(refused);
-    if (!loader.refused_cause.empty()) part += " (" + loader.refused_cause + ")";
-    throw LoadFailure("unable to add a record to the database: " + part);
+    session.Release();
+    throw LoadFailure("unable to add a record to the database: " + StatusPart(status));
   }
+  result.count = session.count();
+  result.characters_changed = session.loader().characters_changed;
+  progress.LoadFinished();
 
-  fileblock::CloseFileblock(fb);
-  if (!EngineOK) {
-    const std::string message =
-        result.data_file_name + " was not closed correctly: " + StatusPart(EngineStatus);
-    fileblock::ReleasePagestack();
-    throw LoadFailure(message, RepairHint(job.database));
+  status = session.Close();
+  if (!status.ok()) {
+    Fail(session, result.data_file_name + " was not closed correctly: " + StatusPart(status),
+         RepairHint(job.database));
   }
-  fileblock::ReleasePagestack();
+  session.Release();
   if (result.count == 0 && has_text) {
     zex.Close();
     throw LoadFailure("no records found in " +

@@ -1,10 +1,10 @@
 #ifndef ZELK_IMPORTER_BATCH_LOAD_H_
 #define ZELK_IMPORTER_BATCH_LOAD_H_
 
-// The load run from the command line: the page buffers, the database created when missing
-// and asked for, opened and its record length checked, the ZEX file's records added by the
-// loader the screens use, the database closed. The engine calls and their order are the
-// screens'; only the questions are answered by arguments and the reports go to the caller.
+// The load run from the command line, through the session the screens use (LoadSession):
+// the page buffers, the database created when missing and asked for, opened and its record
+// length checked, the ZEX file's records added, the database closed. Only the questions are
+// answered by arguments, and the reports go to the caller.
 
 #include <string>
 #include <string_view>
