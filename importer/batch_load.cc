@@ -33,52 +33,59 @@ class BatchDialog : public LoadDialog {
   bool create_;
 };
 
-[[noreturn]] void Fail(LoadSession& session, const std::string& message,
-                       const std::string& hint = {}) {
+// A failure of the load: the page buffers go, `failure` says why.
+bool Fail(LoadSession& session, LoadFailure& failure, const std::string& message,
+          const std::string& hint = {}) {
   session.Release();
-  throw LoadFailure(message, hint);
+  failure = LoadFailure(message, hint);
+  return false;
 }
 
 // The ZEX file opened under the name it is found by (letter case as the screens find it);
-// standard input for "-"; a pipe (`<(zcat x.gz)`) under its own name.
-void OpenZex(LoadSession& session, const std::string& typed, InputFile& zex) {
+// standard input for "-"; a pipe (`<(zcat x.gz)`) under its own name. False (and `failure`)
+// when there is no such file or it is a directory.
+bool OpenZex(LoadSession& session, const std::string& typed, InputFile& zex, LoadFailure& failure) {
   if (typed == "-") {
     zex.Open("/dev/stdin", FileKind::kAnyFile);
-    return;
+    return true;
   }
   std::string found;
   if (InputFileExists(typed, found)) {
     zex.Open(found);
-    return;
+    return true;
   }
   FileStatus info;
-  if (!GetFileStatus(typed, &info)) Fail(session, typed + " not found");
-  if (S_ISDIR(info.mode)) Fail(session, typed + " is a directory, not a ZEX file");
+  if (!GetFileStatus(typed, &info)) return Fail(session, failure, typed + " not found");
+  if (S_ISDIR(info.mode)) {
+    return Fail(session, failure, typed + " is a directory, not a ZEX file");
+  }
   zex.Open(typed, FileKind::kAnyFile);
+  return true;
 }
 
-// Ends the run on a failed open or creation of the database: another program at the
-// database is said as such; a database not closed correctly names the repair.
-[[noreturn]] void FailToOpen(LoadSession& session, const LoadStatus& status,
-                             const std::string& data_file, const std::string& typed) {
+// The failure of an open or a creation of the database: another program at the database is
+// said as such; a database not closed correctly names the repair.
+bool FailToOpen(LoadSession& session, const LoadStatus& status, const std::string& data_file,
+                const std::string& typed, LoadFailure& failure) {
   switch (status.end) {
     case LoadEnd::kNotCreated:
-      Fail(session, data_file + " does not exist (add --create to make a new database)");
+      return Fail(session, failure,
+                  data_file + " does not exist (add --create to make a new database)");
     case LoadEnd::kForeignLength:
-      session.Release();
-      throw LoadFailure(data_file + " holds records of " + std::to_string(status.record_length) +
-                        " bytes, not " + std::to_string(kRecordLength) +
-                        ": it is not a ZELK database; no record was added to it");
+      return Fail(session, failure,
+                  data_file + " holds records of " + std::to_string(status.record_length) +
+                      " bytes, not " + std::to_string(kRecordLength) +
+                      ": it is not a ZELK database; no record was added to it");
     default:
       break;
   }
   if (status.cause == fileblock::CauseKind::kInUse) {
-    Fail(session, data_file + " is in use by another program");
+    return Fail(session, failure, data_file + " is in use by another program");
   }
   const bool flagged = status.cause == fileblock::CauseKind::kNotClosedCorrectly;
   const char* what = status.end == LoadEnd::kOpenFailed ? "cannot open" : "cannot create";
-  Fail(session, std::string(what) + " " + data_file + ": " + StatusPart(status),
-       flagged ? RepairHint(typed) : std::string());
+  return Fail(session, failure, std::string(what) + " " + data_file + ": " + StatusPart(status),
+              flagged ? RepairHint(typed) : std::string());
 }
 
 }  // namespace
@@ -94,24 +101,30 @@ std::string RepairHint(const std::string& name) {
   return "Not closed correctly: zelkload --repair " + name + " mends it.";
 }
 
-BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
+bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult& result,
+                  LoadFailure& failure) {
   LoadSession session;
-  if (!session.Reserve().ok()) throw LoadFailure("Insufficient memory to run this application");
+  if (!session.Reserve().ok()) {
+    failure = LoadFailure("Insufficient memory to run this application");
+    return false;
+  }
 
   InputFile zex;
-  OpenZex(session, job.zex, zex);
+  if (!OpenZex(session, job.zex, zex, failure)) return false;
 
   const DatabaseName name = ReduceDatabaseName(job.database);
   BatchDialog dialog(job.create);
   LoadStatus status = session.OpenOrCreate(name, dialog);
-  BatchLoadResult result;
+  result = BatchLoadResult();
   result.data_file_name = session.data_file();
   // A failure before the open names the data file as the rule forms it, a later one as found.
   if (status.end == LoadEnd::kNotCreated || status.end == LoadEnd::kCreateFailed) {
-    FailToOpen(session, status, result.data_file_name, job.database);
+    return FailToOpen(session, status, result.data_file_name, job.database, failure);
   }
   result.data_file_name = fileblock::ActiveFileLayer().Resolve(result.data_file_name);
-  if (!status.ok()) FailToOpen(session, status, result.data_file_name, job.database);
+  if (!status.ok()) {
+    return FailToOpen(session, status, result.data_file_name, job.database, failure);
+  }
 
   // The mark comes after the count went up: the count is the records stored so far.
   const RecordMark mark = [&progress, &zex, &session] {
@@ -123,8 +136,7 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
   status = session.Load(zex, mark);
   if (status.end == LoadEnd::kRecordRefused) {
     // The records stored before stay; the engine's exit step closes the database.
-    session.Release();
-    throw LoadFailure("unable to add a record to the database: " + StatusPart(status));
+    return Fail(session, failure, "unable to add a record to the database: " + StatusPart(status));
   }
   result.count = session.count();
   result.characters_changed = session.loader().characters_changed;
@@ -132,16 +144,24 @@ BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
 
   status = session.Close();
   if (!status.ok()) {
-    Fail(session, result.data_file_name + " was not closed correctly: " + StatusPart(status),
-         RepairHint(job.database));
+    return Fail(session, failure,
+                result.data_file_name + " was not closed correctly: " + StatusPart(status),
+                RepairHint(job.database));
   }
   session.Release();
-  if (result.count == 0 && has_text) {
-    zex.Close();
-    throw LoadFailure("no records found in " +
-                      (job.zex == "-" ? std::string("standard input") : job.zex));
-  }
   zex.Close();
+  if (result.count == 0 && has_text) {
+    failure = LoadFailure("no records found in " +
+                          (job.zex == "-" ? std::string("standard input") : job.zex));
+    return false;
+  }
+  return true;
+}
+
+BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress) {
+  BatchLoadResult result;
+  LoadFailure failure{std::string()};
+  if (!TryBatchLoad(job, progress, result, failure)) throw failure;
   return result;
 }
 

@@ -69,6 +69,12 @@ struct BatchLoadResult {
 // engine's status number and text come with the cause behind them where there is one.
 BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress);
 
+// RunBatchLoad with its LoadFailure as a value: true with `result` set, or false with
+// `failure` set. A break (ProgramExit from `progress`) and a read failure of the ZEX file
+// (RuntimeError) still end the run.
+bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult& result,
+                  LoadFailure& failure);
+
 }  // namespace zelk::importer
 
 #endif  // ZELK_IMPORTER_BATCH_LOAD_H_
