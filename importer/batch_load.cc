@@ -13,14 +13,6 @@
 namespace zelk::importer {
 namespace {
 
-// "error N: TEXT (CAUSE)" for the status of a failed step.
-std::string StatusPart(const LoadStatus& status) {
-  std::string part = "error " + std::to_string(status.engine_status) + ": " +
-                     fileblock::StatusText(status.engine_status);
-  if (!status.cause_text.empty()) part += " (" + status.cause_text + ")";
-  return part;
-}
-
 // The batch mode's answers: a missing database is created when the command line asks for it;
 // one another program made meanwhile is opened as it stands.
 class BatchDialog : public LoadDialog {
@@ -84,22 +76,11 @@ bool FailToOpen(LoadSession& session, const LoadStatus& status, const std::strin
   }
   const bool flagged = status.cause == fileblock::CauseKind::kNotClosedCorrectly;
   const char* what = status.end == LoadEnd::kOpenFailed ? "cannot open" : "cannot create";
-  return Fail(session, failure, std::string(what) + " " + data_file + ": " + StatusPart(status),
+  return Fail(session, failure, std::string(what) + " " + data_file + ": " + StatusAndCause(status),
               flagged ? RepairHint(typed) : std::string());
 }
 
 }  // namespace
-
-std::string StatusAndCause(std::int16_t status) {
-  std::string part = "error " + std::to_string(status) + ": " + fileblock::StatusText(status);
-  const std::string cause = fileblock::EngineCauseText();
-  if (!cause.empty()) part += " (" + cause + ")";
-  return part;
-}
-
-std::string RepairHint(const std::string& name) {
-  return "Not closed correctly: zelkload --repair " + name + " mends it.";
-}
 
 bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult& result,
                   LoadFailure& failure) {
@@ -136,7 +117,8 @@ bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult&
   status = session.Load(zex, mark);
   if (status.end == LoadEnd::kRecordRefused) {
     // The records stored before stay; the engine's exit step closes the database.
-    return Fail(session, failure, "unable to add a record to the database: " + StatusPart(status));
+    return Fail(session, failure,
+                "unable to add a record to the database: " + StatusAndCause(status));
   }
   result.count = session.count();
   result.characters_changed = session.loader().characters_changed;
@@ -145,7 +127,7 @@ bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult&
   status = session.Close();
   if (!status.ok()) {
     return Fail(session, failure,
-                result.data_file_name + " was not closed correctly: " + StatusPart(status),
+                result.data_file_name + " was not closed correctly: " + StatusAndCause(status),
                 RepairHint(job.database));
   }
   session.Release();

@@ -12,6 +12,7 @@
 #include "common/program_exit.h"
 #include "common/text_file.h"
 #include "importer/import_loader.h"
+#include "importer/load_session.h"
 
 namespace zelk::importer {
 
@@ -23,13 +24,6 @@ struct LoadFailure : ProgramExit {
   std::string message;
   std::string hint;  // a second line that names the way out, or empty
 };
-
-// "error 10010: Index file probably corrupt (not closed correctly)": the status number and
-// text of the engine's last failure, and the cause behind them when the engine knows it.
-std::string StatusAndCause(std::int16_t status);
-
-// "Not closed correctly: zelkload --repair NAME mends it." for the database `name` as typed.
-std::string RepairHint(const std::string& name);
 
 // Told after each stored record; may throw ProgramExit to end the run (the records stored
 // before stay, and the engine's exit step closes the database).

@@ -100,8 +100,7 @@ DatabaseName OpenDatabase(LoadSession& session) {
   if (status.cause == fileblock::CauseKind::kInUse) {
     con_write_line(Cp437FromUtf8(name.view()) + ".DAT is in use by another program.");
   } else if (status.cause == fileblock::CauseKind::kNotClosedCorrectly) {
-    con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
-                   " mends it.");
+    con_write_line(RepairHint(Cp437FromUtf8(name.view())));
   }
   Quit(1);
 }
@@ -193,8 +192,7 @@ void RunZelkload() {
     con_write_line("Error.  The database was not closed correctly.");
     con_write_line(FatalErrorLine(status.engine_status));
     con_write_line(std::to_string(session.count()) + " records were added before it.");
-    con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
-                   " mends it.");
+    con_write_line(RepairHint(Cp437FromUtf8(name.view())));
     Quit(1);
   }
   ShowCompletion(session.count(), name, session.loader().characters_changed);

@@ -26,7 +26,26 @@ LoadStatus Failed(LoadEnd end) {
   return status;
 }
 
+// "error N: TEXT (CAUSE)".
+std::string StatusWithCause(std::int16_t status, const std::string& cause) {
+  std::string part = "error " + std::to_string(status) + ": " + fileblock::StatusText(status);
+  if (!cause.empty()) part += " (" + cause + ")";
+  return part;
+}
+
 }  // namespace
+
+std::string StatusAndCause(std::int16_t status) {
+  return StatusWithCause(status, fileblock::EngineCauseText());
+}
+
+std::string StatusAndCause(const LoadStatus& status) {
+  return StatusWithCause(status.engine_status, status.cause_text);
+}
+
+std::string RepairHint(const std::string& name) {
+  return "Not closed correctly: zelkload --repair " + name + " mends it.";
+}
 
 LoadStatus LoadSession::Reserve() {
   fileblock::InitPagestack(fileblock::FreeHeap() - kPagestackReserve);

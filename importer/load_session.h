@@ -55,6 +55,17 @@ class LoadDialog {
   virtual bool OpensDatabaseMadeMeanwhile() const { return false; }
 };
 
+// "error 10010: Index file probably corrupt (not closed correctly)": the status number and
+// text of the engine's last failure, and the cause behind them when the engine knows it.
+std::string StatusAndCause(std::int16_t status);
+
+// "Not closed correctly: zelkload --repair NAME mends it." for the database `name` as typed.
+std::string RepairHint(const std::string& name);
+
+// "error N: TEXT (CAUSE)" for the status of a failed step (without the cause when there is
+// none).
+std::string StatusAndCause(const LoadStatus& status);
+
 class LoadSession {
  public:
   // Sets up the page buffers (kNoMemory when they do not fit).

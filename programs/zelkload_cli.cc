@@ -15,6 +15,7 @@
 #include "importer/batch_load.h"
 #include "importer/database_name.h"
 #include "importer/front_end.h"
+#include "importer/load_session.h"
 #include "importer/reference_record.h"
 #include "importer/zelk_layout.h"
 #include "programs/batch_progress.h"
@@ -122,8 +123,8 @@ const fileblock::ExpectedShape kZelkShape{static_cast<std::int32_t>(importer::kR
 
 int Repair(const std::string& database) {
   fileblock::InitEngine();
-  fileblock::InitPagestack(fileblock::FreeHeap() - 30000);
-  if (!fileblock::EngineOK) {
+  importer::LoadSession buffers;  // only its page buffers: the repair opens the files itself
+  if (!buffers.Reserve().ok()) {
     ReportError(kProgram, "Insufficient memory to run this application");
     return 1;
   }
@@ -135,7 +136,7 @@ int Repair(const std::string& database) {
   const std::string why = ok || !report.refusal.empty()
                               ? report.refusal
                               : importer::StatusAndCause(fileblock::EngineStatus);
-  fileblock::ReleasePagestack();
+  buffers.Release();
   const std::string& data = report.data_file;
   if (!ok) {
     ReportError(kProgram, in_use ? data + " is in use by another program"
