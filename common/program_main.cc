@@ -5,13 +5,13 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "common/console.h"
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
+#include "common/run_guard.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/screen_text.h"
 #include "platform/system_clock.h"
@@ -78,27 +78,19 @@ int RunProgramOn(platform::Terminal& terminal, platform::Clock& clock,
     terminal.Restore();
   });
 
-  int code = 0;
-  std::string report;
-  try {
+  const RunEnd end = GuardRun([&body] {
     con_init();
     body();
-  } catch (const RuntimeError& e) {
-    report = RuntimeErrorLine(e);
-    code = e.number;
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  } catch (const std::exception& e) {
-    report = std::string("Internal error: ") + e.what();
-    code = 1;
-  } catch (...) {
-    report = "Internal error.";
-    code = 1;
+    return 0;
+  });
+  std::string report = end.internal;
+  if (end.way == RunEnd::Way::kRuntimeError) {
+    report = RuntimeErrorLine(RuntimeError(end.code, end.place));
   }
   RunExitSteps();
   if (!report.empty()) PrintLine(out, report);
   con_bind(nullptr, nullptr);
-  return code;
+  return end.code;
 }
 
 int RunProgram(const std::function<void()>& body) {

@@ -2,8 +2,7 @@
 
 #include "common/file_seam.h"
 #include "common/utf8_to_cp437.h"
-#include "converter/conversion_output.h"
-#include "converter/conversion_state.h"
+#include "converter/conversion_session.h"
 #include "converter/force_extension.h"
 #include "converter/form_editor.h"
 #include "converter/layouts.h"
@@ -29,9 +28,9 @@ std::string DownloadPath(const std::string& download) {
 
 ConversionResult RunBatchConversion(ConversionState& state, const BatchConversion& job,
                                     ProgressSink& progress) {
-  OpenReplacingConversion(state, DownloadPath(job.download), job.output, FileKind::kAnyFile);
-  StartConversion(state, job.subject);
-  return RunReplacingConversion(state, job.input_type, progress);
+  ConversionSession session(state);
+  session.Open(DownloadPath(job.download), job.output, FileKind::kAnyFile);
+  return session.Convert(job.input_type, job.subject, progress);
 }
 
 std::vector<std::string> BatchReportLines(const BatchConversion& job,

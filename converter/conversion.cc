@@ -16,17 +16,6 @@ void OpenConversionFiles(ConversionState& state, const std::string& input_name,
   state.output.Create(output_name);
 }
 
-void CloseConversionFilesQuietly(ConversionState& state) {
-  try {
-    state.input.Close();
-  } catch (...) {
-  }
-  try {
-    state.output.Close();
-  } catch (...) {
-  }
-}
-
 void StartConversion(ConversionState& state, std::string_view subject) {
   ResetRecord(state.record);
   state.subject_text = subject;

@@ -62,9 +62,6 @@ void OpenConversionFiles(ConversionState& state, const std::string& input_name,
                          const std::string& output_name,
                          FileKind input_kind = FileKind::kRegularFile);
 
-// Closes both conversion files after a failure, ignoring their own failures.
-void CloseConversionFilesQuietly(ConversionState& state);
-
 // Resets the pending record and the counts for a run with this subject (at most 30 bytes are
 // kept; empty means no SU line).
 void StartConversion(ConversionState& state, std::string_view subject);

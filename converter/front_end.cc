@@ -9,7 +9,7 @@
 #include "common/typed_names.h"
 #include "common/utf8_to_cp437.h"
 #include "common/window_kit.h"
-#include "converter/conversion_output.h"
+#include "converter/conversion_session.h"
 #include "converter/file_viewer.h"
 #include "converter/final_report.h"
 #include "converter/force_extension.h"
@@ -106,8 +106,7 @@ void ChooseFiles(ZelkconvState& run) {
   AskOutputName(state);
   AskSubject(state);
 
-  // The ZEX text goes to a temporary that replaces the ZEX file only when complete.
-  OpenReplacingConversion(run.conversion, chosen, state.OutputFileName.str());
+  ConversionSession(run.conversion).Open(chosen, state.OutputFileName.str());
   CloseFrontEndWindow(state);  // the prompts
 }
 
@@ -172,9 +171,9 @@ void RunZelkconv(ZelkconvState& run) {
   }
   ChooseFiles(run);
 
-  StartConversion(run.conversion, state.SubjectText);
   StatusWindow status(state);
-  const ConversionResult result = RunReplacingConversion(run.conversion, state.InputType, status);
+  const ConversionResult result =
+      ConversionSession(run.conversion).Convert(state.InputType, state.SubjectText.view(), status);
   ShowFinalReport(state, result);  // the ZEX file is in place
 }
 

@@ -1,10 +1,10 @@
 #ifndef ZELK_IMPORTER_BATCH_LOAD_H_
 #define ZELK_IMPORTER_BATCH_LOAD_H_
 
-// The load run from the command line: the page buffers, the database created when missing
-// and asked for, opened and its record length checked, the ZEX file's records added by the
-// loader the screens use, the database closed. The engine calls and their order are the
-// screens'; only the questions are answered by arguments and the reports go to the caller.
+// The load run from the command line, through the session the screens use (LoadSession):
+// the page buffers, the database created when missing and asked for, opened and its record
+// length checked, the ZEX file's records added, the database closed. Only the questions are
+// answered by arguments, and the reports go to the caller.
 
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "common/file_seam.h"
 #include "common/program_exit.h"
 #include "importer/import_loader.h"
+#include "importer/load_session.h"
 
 namespace zelk::importer {
 
@@ -23,13 +24,6 @@ struct LoadFailure : ProgramExit {
   std::string message;
   std::string hint;  // a second line that names the way out, or empty
 };
-
-// "error 10010: Index file probably corrupt (not closed correctly)": the status number and
-// text of the engine's last failure, and the cause behind them when the engine knows it.
-std::string StatusAndCause(std::int16_t status);
-
-// "Not closed correctly: zelkload --repair NAME mends it." for the database `name` as typed.
-std::string RepairHint(const std::string& name);
 
 // Told after each stored record; may throw ProgramExit to end the run (the records stored
 // before stay, and the engine's exit step closes the database).
@@ -68,6 +62,12 @@ struct BatchLoadResult {
 // is not empty but gives no record); RuntimeError for a read failure of the ZEX file. The
 // engine's status number and text come with the cause behind them where there is one.
 BatchLoadResult RunBatchLoad(const BatchLoad& job, LoadProgress& progress);
+
+// RunBatchLoad with its LoadFailure as a value: true with `result` set, or false with
+// `failure` set. A break (ProgramExit from `progress`) and a read failure of the ZEX file
+// (RuntimeError) still end the run.
+bool TryBatchLoad(const BatchLoad& job, LoadProgress& progress, BatchLoadResult& result,
+                  LoadFailure& failure);
 
 }  // namespace zelk::importer
 

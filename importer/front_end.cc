@@ -10,17 +10,13 @@
 #include "common/utf8_to_cp437.h"
 #include "importer/help_screens.h"
 #include "importer/import_loader.h"
+#include "importer/load_session.h"
 #include "importer/reference_record.h"
 #include "importer/severe_error.h"
 #include "importer/zelk_layout.h"
 
 namespace zelk::importer {
 namespace {
-
-using fileblock::EngineOK;
-using fileblock::EngineStatus;
-
-constexpr std::int32_t kPagestackReserve = 30000;
 
 bool NameTakes(unsigned char c) { return TypedNameTakes(c); }
 
@@ -33,35 +29,27 @@ std::string ReadTypedName() { return PathFromTypedName(con_read_line(NameTakes))
   throw ProgramExit{code};
 }
 
-void CreateDatabase(const DatabaseName& name) {
-  fileblock::Fileblock created = nullptr;
-  fileblock::CreateFileblock(created, name.view(), static_cast<std::int32_t>(kRecordLength),
-                             kZelkKeyCount, kZelkKeyTable);
-  if (!EngineOK) ReportSevereError("Trying to create database.", EngineStatus);
-  con_write_line("File created successfully");
-  fileblock::CloseAllFileblocks();
-  if (!EngineOK) ReportSevereError("Trying to create database.", EngineStatus);
-}
+// The screens' answers: the user is asked whether to create a missing database; Q quits.
+class ScreenDialog : public LoadDialog {
+ public:
+  explicit ScreenDialog(const DatabaseName& name) : name_(name) {}
+  bool CreateMissing() override {
+    con_write_line("Error. Database file " + Cp437FromUtf8(name_.view()) + ".DAT not found.");
+    con_write_line("Press Q to Quit...any other key to create new database.");
+    return ReadChoice() != 'Q';
+  }
+  void Created() override { con_write_line("File created successfully"); }
 
-// A data file made for other records would be cut or padded by every add; refuse it before
-// anything in it changes. The fileblock was opened and not changed, so closing it leaves
-// every byte as it was.
-void RefuseForeignRecordLength(fileblock::Fileblock& fb, const DatabaseName& name) {
-  const std::int32_t length = fileblock::RecordLengthOf(fb);
-  if (length == static_cast<std::int32_t>(kRecordLength)) return;
-  fileblock::CloseFileblock(fb);
-  SoundAlarm();
-  con_write_line("ERROR!  " + Cp437FromUtf8(name.view()) + ".DAT holds records of " +
-                 std::to_string(length) + " bytes, not " + std::to_string(kRecordLength) + ".");
-  con_write_line("It is not a ZELK database.  No record was added to it.");
-  Quit(1);
-}
+ private:
+  const DatabaseName& name_;
+};
 
 }  // namespace
 
+void ShowStarMark() { con_write("*"); }
+
 void CheckMemory() {
-  fileblock::InitPagestack(fileblock::FreeHeap() - kPagestackReserve);
-  if (EngineOK) return;
+  if (LoadSession().Reserve().ok()) return;
   con_clear();
   con_write_line("Insufficient memory to run this application");
   // Nothing was loaded: a failure, not a normal end.
@@ -69,6 +57,13 @@ void CheckMemory() {
 }
 
 DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
+  LoadSession session;
+  const DatabaseName name = OpenDatabase(session);
+  fb = session.database();
+  return name;
+}
+
+DatabaseName OpenDatabase(LoadSession& session) {
   con_clear();
   con_write_line("Below, enter the name of the ZELK database you want to add records to.");
   con_write("Database (up to 8 characters, .DAT extension assumed): ");
@@ -78,29 +73,36 @@ DatabaseName OpenDatabase(fileblock::Fileblock& fb) {
     con_write_line("Halting...");
     throw ProgramExit{0};
   }
-  if (!DatabaseExists(name.view())) {
-    con_write_line("Error. Database file " + Cp437FromUtf8(name.view()) + ".DAT not found.");
-    con_write_line("Press Q to Quit...any other key to create new database.");
-    if (ReadChoice() == 'Q') Quit(0);
-    CreateDatabase(name);
+  ScreenDialog dialog(name);
+  const LoadStatus status = session.OpenOrCreate(name, dialog);
+  switch (status.end) {
+    case LoadEnd::kDone:
+      return name;
+    case LoadEnd::kNotCreated:
+      Quit(0);
+    case LoadEnd::kCreateFailed:
+    case LoadEnd::kCreatedMeanwhile:
+      ReportSevereError("Trying to create database.", status.engine_status);
+    case LoadEnd::kForeignLength:
+      SoundAlarm();
+      con_write_line("ERROR!  " + Cp437FromUtf8(name.view()) + ".DAT holds records of " +
+                     std::to_string(status.record_length) + " bytes, not " +
+                     std::to_string(kRecordLength) + ".");
+      con_write_line("It is not a ZELK database.  No record was added to it.");
+      Quit(1);
+    default:
+      break;
   }
-  fileblock::OpenFileblock(fb, name.view());
-  if (!EngineOK) {
-    const fileblock::CauseKind cause = fileblock::EngineCause.kind;
-    SoundAlarm();
-    con_write_line("ERROR!  Having a problem opening your database file.");
-    con_write_line("You may need to run ZELKNDX on the file before continuing.");
-    // What the user can do about the two causes the message above does not cover.
-    if (cause == fileblock::CauseKind::kInUse) {
-      con_write_line(Cp437FromUtf8(name.view()) + ".DAT is in use by another program.");
-    } else if (cause == fileblock::CauseKind::kNotClosedCorrectly) {
-      con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
-                     " mends it.");
-    }
-    Quit(1);
+  SoundAlarm();
+  con_write_line("ERROR!  Having a problem opening your database file.");
+  con_write_line("You may need to run ZELKNDX on the file before continuing.");
+  // What the user can do about the two causes the message above does not cover.
+  if (status.cause == fileblock::CauseKind::kInUse) {
+    con_write_line(Cp437FromUtf8(name.view()) + ".DAT is in use by another program.");
+  } else if (status.cause == fileblock::CauseKind::kNotClosedCorrectly) {
+    con_write_line(RepairHint(Cp437FromUtf8(name.view())));
   }
-  RefuseForeignRecordLength(fb, name);
-  return name;
+  Quit(1);
 }
 
 // The end of the retry question's line for a typed name that is not a file to read: missing,
@@ -151,41 +153,49 @@ void RunZelkload() {
   fileblock::InitEngine();
   CheckMemory();
   RunHelpScreens();
-  fileblock::Fileblock fb = nullptr;
-  const DatabaseName name = OpenDatabase(fb);
+  LoadSession session;
+  const DatabaseName name = OpenDatabase(session);
   const std::string input_name = AskInputFile();
   InputFile zex;
   zex.Open(input_name);
   con_write_line("Working.  A '*' will appear as each record is processed.");
-  LoaderState loader;
-  RecordCount count = 0;
+  LoadStatus status;
   try {
-    count = LoadImportText(loader, zex, fb);
+    status = session.Load(zex, ShowStarMark);
   } catch (const ProgramExit& exit) {
     // Ended by the user's break: a rerun of the same file would add these records again.
     if (exit.code == 255) {
       try {
-        con_write_line(std::to_string(loader.count) + " records were added before the break.");
+        con_write_line(std::to_string(session.count()) + " records were added before the break.");
       } catch (...) {  // a terminal that is gone takes no more lines
       }
     }
     throw;
   }
-  // The completion is shown only once the database is closed correctly: until then the
-  // records are not safely counted.
-  fileblock::CloseFileblock(fb);
-  if (!EngineOK) {
-    // The records are in the data file, but its header does not say so: the user must know.
-    const std::int16_t status = EngineStatus;
-    con_write_line();
-    con_write_line("Error.  The database was not closed correctly.");
-    con_write_line(FatalErrorLine(status));
-    con_write_line(std::to_string(count) + " records were added before it.");
-    con_write_line("Not closed correctly: zelkload --repair " + Cp437FromUtf8(name.view()) +
-                   " mends it.");
+  if (status.end == LoadEnd::kRecordRefused) {
+    con_clear();
+    con_write_line("Error.  Halting program.");
+    con_write_line("Unable to add a record to the database.");
+    con_write_line(FatalErrorLine(status.engine_status));
+    // A rerun of the same file would add these again: the user must know how many went in.
+    con_write_line(std::to_string(session.count()) + " records were added before it.");
+    // A run that could not store all its records is a failure, not a normal end; the records
+    // stored before stay, and the engine's exit step closes the database.
     Quit(1);
   }
-  ShowCompletion(count, name, loader.characters_changed);
+  // The completion is shown only once the database is closed correctly: until then the
+  // records are not safely counted.
+  status = session.Close();
+  if (!status.ok()) {
+    // The records are in the data file, but its header does not say so: the user must know.
+    con_write_line();
+    con_write_line("Error.  The database was not closed correctly.");
+    con_write_line(FatalErrorLine(status.engine_status));
+    con_write_line(std::to_string(session.count()) + " records were added before it.");
+    con_write_line(RepairHint(Cp437FromUtf8(name.view())));
+    Quit(1);
+  }
+  ShowCompletion(session.count(), name, session.loader().characters_changed);
   zex.Close();
 }
 

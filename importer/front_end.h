@@ -15,19 +15,25 @@
 
 #include "fileblock/engine.h"
 #include "importer/database_name.h"
+#include "importer/load_session.h"
 
 namespace zelk::importer {
 
 // The whole run. Returns at the normal end (exit code 0); every other end throws.
 void RunZelkload();
 
+// The screens' mark of a stored record: "*" through the console's standard output.
+void ShowStarMark();
+
 // Steps of the run, in order (tests drive them one by one).
 // Sets up the page buffers; when they do not fit, clears the screen, writes "Insufficient
 // memory to run this application" and ends with 1.
 void CheckMemory();
 // Asks for the database name, creates the database when it is missing and the user agrees,
-// opens it and checks its record length. Returns the reduced name; `fb` holds the open
-// database.
+// opens it and checks its record length (in `session`). Returns the reduced name. Every
+// failure is reported on the screen and ends the run.
+DatabaseName OpenDatabase(LoadSession& session);
+// The same with a session of its own; `fb` holds the open database.
 DatabaseName OpenDatabase(fileblock::Fileblock& fb);
 // Asks for the input file until one exists (or the user quits); returns the name under
 // which it was found.

@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "common/console.h"
 #include "common/line_reader.h"
-#include "common/program_exit.h"
 #include "common/zex_format.h"
 
 namespace zelk::importer {
@@ -45,7 +43,6 @@ std::string FatalErrorLine(std::int16_t status) {
   return "Fatal Error: " + cause;
 }
 
-void ShowStarMark() { con_write("*"); }
 void ShowNoMark() {}
 
 RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock fb,
@@ -65,7 +62,7 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
   while (!reader.AtEnd()) {
     const std::string_view text = reader.ReadLine(line);
     if (zex::IsSeparator(text)) {
-      StoreRecord(s);
+      if (!StoreRecord(s)) return s.count;  // the records before the refused one stay
       continue;
     }
     const int field = LabelField(text);
@@ -82,7 +79,7 @@ RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock 
   return s.count;
 }
 
-void StoreRecord(LoaderState& s) {
+bool StoreRecord(LoaderState& s) {
   BuildRecord(s.fields, s.record);
   fileblock::AddRecord(s.fb, s.record_number, s.record.bytes.data(), s.record.bytes.size());
   if (fileblock::EngineOK) {
@@ -93,19 +90,11 @@ void StoreRecord(LoaderState& s) {
     }
     s.mark();
     ClearFields(s.fields);
-    return;
+    return true;
   }
   s.refused_status = fileblock::EngineStatus;
   s.refused_cause = fileblock::EngineCauseText();
-  con_clear();
-  con_write_line("Error.  Halting program.");
-  con_write_line("Unable to add a record to the database.");
-  con_write_line(FatalErrorLine(s.refused_status));
-  // A rerun of the same file would add these again: the user must know how many went in.
-  con_write_line(std::to_string(s.count) + " records were added before it.");
-  fileblock::ReleasePagestack();
-  // A run that could not store all its records is a failure, not a normal end.
-  throw ProgramExit{1};
+  return false;
 }
 
 }  // namespace zelk::importer

@@ -29,11 +29,10 @@ namespace zelk::importer {
 // Number of records stored in one run.
 using RecordCount = std::uint32_t;
 
-// Shows that one more record was stored (the loader's count has gone up). The program writes
+// Shows that one more record was stored (the loader's count has gone up). The screens write
 // "*" through the console's standard output (which coalesces screen updates); the benchmark
 // shows nothing; the batch load reports its progress.
 using RecordMark = std::function<void()>;
-void ShowStarMark();
 void ShowNoMark();
 
 // Everything one load works on: the field buffers, the record buffer, the record number the
@@ -50,28 +49,25 @@ struct LoaderState {
   // For each field, the replaced characters within the text it holds now.
   std::array<std::uint32_t, zex::kFieldCount> field_changes{};
   fileblock::Fileblock fb = nullptr;
-  RecordMark mark = ShowStarMark;
-  // The engine status of the record StoreRecord last refused (0 when none was refused), kept
-  // for a caller that reports the refusal itself after the run has ended.
+  RecordMark mark = ShowNoMark;
+  // The engine status of the record StoreRecord last refused (0 when none was refused), for
+  // the caller to report.
   std::int16_t refused_status = 0;
   // The engine's cause of that refusal ("No space left on device"), or empty.
   std::string refused_cause;
 };
 
-// Reads the whole of `zex` (open, at its start) and stores its records in `fb` with
-// AddRecord. Returns the number stored. A refused record ends the program from inside
-// (StoreRecord); a read failure throws RuntimeError.
+// Reads `zex` (open, at its start) and stores its records in `fb` with AddRecord. Returns the
+// number stored. A refused record stops the load there: `refused_status` and `refused_cause`
+// say why, and the records stored before stay. A read failure throws RuntimeError.
 RecordCount LoadImportText(LoaderState& loader, InputFile& zex, fileblock::Fileblock fb,
-                           RecordMark mark = ShowStarMark);
+                           RecordMark mark = ShowNoMark);
 
 // Builds the record from the field buffers and adds it to the database being loaded. On
-// success: the counter goes up, the mark is shown and the fields are cleared. When the
-// engine refuses the record: the screen is cleared, "Error.  Halting program.",
-// "Unable to add a record to the database." and "Fatal Error: " with the engine's status
-// text (cut to 80) are written, the page buffers are released and the run ends with
-// ProgramExit{1}; the records stored before stay, and the database is closed by the
-// engine's exit step.
-void StoreRecord(LoaderState& loader);
+// success: the counter goes up, the mark is shown, the fields are cleared and the result is
+// true. When the engine refuses the record: `refused_status` and `refused_cause` are set and
+// the result is false.
+bool StoreRecord(LoaderState& loader);
 
 // "Fatal Error: " and the engine's text for `status` cut to 80 characters: the last line of
 // the importer's reports of a refused record and of a database not closed correctly.

@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/exit_steps.h"
 #include "common/file_seam.h"
+#include "importer/front_end.h"
 #include "importer/testing/importer_fixture.h"
 
 namespace zelk::importer {
@@ -196,7 +197,7 @@ TEST_F(LoaderTest, CountGoesBeyondSixteenBits) {
   EXPECT_EQ(Int32At(File("DEMO.DAT"), 8), 40000);
 }
 
-TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
+TEST_F(LoaderTest, RefusedRecordStopsTheLoadAndKeepsTheRecordsBefore) {
   // The first add writes the update flag, then one write per record: the fourth write is
   // the third record.
   faulty_.Clear();
@@ -205,17 +206,11 @@ TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
   zex.Open(WriteZex("in.zex",
                     "**\r\nA1: one\r\n**\r\nA1: two\r\n**\r\nA1: three\r\n**\r\n"
                     "A1: four\r\n**\r\n"));
-  int code = -1;
-  try {
-    LoadImportText(loader_, zex, fb_, ShowNoMark);
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(Line(1), "Error.  Halting program.");
-  EXPECT_EQ(Line(2), "Unable to add a record to the database.");
-  EXPECT_EQ(Line(3), "Fatal Error: " + fileblock::StatusText(10140));
-  EXPECT_EQ(Line(4), "2 records were added before it.");
+  EXPECT_EQ(LoadImportText(loader_, zex, fb_, ShowNoMark), 2u);
+  EXPECT_EQ(loader_.refused_status, 10140);
+  EXPECT_EQ(loader_.count, 2u);
+  // The loader says nothing itself: the screens and the batch mode report the refusal.
+  EXPECT_EQ(Line(1), "");
   EXPECT_EQ(term().beeps(), 0);
   // The engine's exit step closes the database: the header matches the two stored records.
   RunExitSteps();

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 #include "common/exit_steps.h"
 #include "common/file_seam.h"
 #include "common/program_exit.h"
+#include "common/run_guard.h"
 #include "common/standard_descriptors.h"
 #include "common/terminal_text.h"
 #include "programs/batch_progress.h"
@@ -82,26 +82,26 @@ int RunBatch(const std::string& program, const std::function<int()>& body) {
   // load after every record), and the run ends with 128 + the signal's number after the
   // end-of-program steps have closed the database correctly, as on the screens.
   InstallBreakSignals();
-  int code = 0;
-  try {
-    code = body();
-  } catch (const RuntimeError& error) {
-    ReportRuntimeError(program, error);
-    code = error.number;
-  } catch (const ProgramExit& exit) {
-    if (BreakSignal() != 0) {
-      // On a terminal the cursor stands after the progress line or the terminal's echo of
-      // ^C: the message starts a line of its own instead of overwriting them in part.
-      if (::isatty(STDERR_FILENO) == 1) TheProgressLine().EndLine();
-      ReportError(program, "Interrupted.");
-    }
-    code = SignalExitCode(exit.code);
-  } catch (const std::exception& error) {
-    ReportError(program, std::string("Internal error: ") + error.what());
-    code = 1;
-  } catch (...) {
-    ReportError(program, "Internal error.");
-    code = 1;
+  const RunEnd end = GuardRun(body);
+  int code = end.code;
+  switch (end.way) {
+    case RunEnd::Way::kRuntimeError:
+      ReportRuntimeError(program, RuntimeError(end.code, end.place));
+      break;
+    case RunEnd::Way::kProgramExit:
+      if (BreakSignal() != 0) {
+        // On a terminal the cursor stands after the progress line or the terminal's echo of
+        // ^C: the message starts a line of its own instead of overwriting them in part.
+        if (::isatty(STDERR_FILENO) == 1) TheProgressLine().EndLine();
+        ReportError(program, "Interrupted.");
+      }
+      code = SignalExitCode(end.code);
+      break;
+    case RunEnd::Way::kInternal:
+      ReportError(program, end.internal);
+      break;
+    case RunEnd::Way::kReturned:
+      break;
   }
   TheProgressLine().Erase();
   RunExitSteps();

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "common/file_seam.h"
@@ -15,6 +16,7 @@
 #include "importer/check_report.h"
 #include "importer/database_name.h"
 #include "importer/front_end.h"
+#include "importer/load_session.h"
 #include "importer/reference_record.h"
 #include "importer/zelk_layout.h"
 #include "programs/batch_progress.h"
@@ -74,27 +76,46 @@ class BatchLoadProgress : public importer::LoadProgress {
   bool finished_ = false;
 };
 
+// Says how many records went in when the run is ended by an exception (a signal, a read
+// error) while the guard is in scope; the guard's destructor runs before the run's end is
+// reported.
+class EarlyEndOnUnwind {
+ public:
+  explicit EarlyEndOnUnwind(const BatchLoadProgress& progress) : progress_(progress) {}
+  ~EarlyEndOnUnwind() {
+    if (std::uncaught_exceptions() > uncaught_) progress_.ReportEarlyEnd();
+  }
+  EarlyEndOnUnwind(const EarlyEndOnUnwind&) = delete;
+  EarlyEndOnUnwind& operator=(const EarlyEndOnUnwind&) = delete;
+
+ private:
+  const BatchLoadProgress& progress_;
+  const int uncaught_ = std::uncaught_exceptions();
+};
+
 int Load(const importer::BatchLoad& job, bool quiet) {
   fileblock::InitEngine();
   TheProgressLine().Start(!quiet, kProgram, "records", job.zex == "-" ? "/dev/stdin" : job.zex);
   BatchLoadProgress progress;
-  try {
-    const importer::BatchLoadResult result = importer::RunBatchLoad(job, progress);
-    TheProgressLine().Erase();
-    PrintResult("Records added to " + result.data_file_name + ": " + std::to_string(result.count));
-    if (result.characters_changed > 0) {
-      PrintResult(std::string(kCharactersChangedLabel) + std::to_string(result.characters_changed));
-    }
-    return FinishStandardOutput(kProgram, 0);
-  } catch (const importer::LoadFailure& failure) {
+  importer::BatchLoadResult result;
+  importer::LoadFailure failure{std::string()};
+  bool loaded = false;
+  {
+    const EarlyEndOnUnwind early_end(progress);
+    loaded = importer::TryBatchLoad(job, progress, result, failure);
+  }
+  if (!loaded) {
     ReportError(kProgram, failure.message);
     if (!failure.hint.empty()) ReportError(kProgram, failure.hint);
     progress.ReportEarlyEnd();
     return 1;
-  } catch (...) {
-    progress.ReportEarlyEnd();
-    throw;
   }
+  TheProgressLine().Erase();
+  PrintResult("Records added to " + result.data_file_name + ": " + std::to_string(result.count));
+  if (result.characters_changed > 0) {
+    PrintResult(std::string(kCharactersChangedLabel) + std::to_string(result.characters_changed));
+  }
+  return FinishStandardOutput(kProgram, 0);
 }
 
 const fileblock::ExpectedShape kZelkShape{static_cast<std::int32_t>(importer::kRecordLength),
@@ -103,8 +124,8 @@ const fileblock::ExpectedShape kZelkShape{static_cast<std::int32_t>(importer::kR
 
 int Repair(const std::string& database) {
   fileblock::InitEngine();
-  fileblock::InitPagestack(fileblock::FreeHeap() - 30000);
-  if (!fileblock::EngineOK) {
+  importer::LoadSession buffers;  // only its page buffers: the repair opens the files itself
+  if (!buffers.Reserve().ok()) {
     ReportError(kProgram, "Insufficient memory to run this application");
     return 1;
   }
@@ -116,7 +137,7 @@ int Repair(const std::string& database) {
   const std::string why = ok || !report.refusal.empty()
                               ? report.refusal
                               : importer::StatusAndCause(fileblock::EngineStatus);
-  fileblock::ReleasePagestack();
+  buffers.Release();
   const std::string& data = report.data_file;
   if (!ok) {
     ReportError(kProgram, in_use ? data + " is in use by another program"

@@ -4,6 +4,21 @@
 #include "converter/testing/memory_files.h"
 
 namespace zelk::converter {
+namespace {
+
+// Closes both conversion files after a failure, ignoring their own failures.
+void CloseConversionFilesQuietly(ConversionState& state) {
+  try {
+    state.input.Close();
+  } catch (...) {
+  }
+  try {
+    state.output.Close();
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 std::string ConvertBytes(std::string_view input, std::string_view input_type,
                          std::string_view subject, ConversionResult* result,
