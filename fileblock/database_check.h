@@ -59,9 +59,6 @@ constexpr std::uint64_t kListedPerFile = 100;
 // ("reading NAME.DAT").
 DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape);
 
-// 1234567 -> "1,234,567".
-std::string WithThousands(std::int64_t value);
-
 }  // namespace zelk::fileblock
 
 #endif  // ZELK_FILEBLOCK_DATABASE_CHECK_H_

@@ -46,7 +46,6 @@ std::string FatalErrorLine(std::int16_t status) {
 }
 
 void ShowStarMark() { con_write("*"); }
-void ShowNoMark() {}
 
 RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock fb,
                            RecordMark mark) {

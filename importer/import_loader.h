@@ -31,10 +31,9 @@ using RecordCount = std::uint32_t;
 
 // Shows that one more record was stored (the loader's count has gone up). The program writes
 // "*" through the console's standard output (which coalesces screen updates); the benchmark
-// shows nothing; the batch load reports its progress.
+// shows nothing (an empty lambda); the batch load reports its progress.
 using RecordMark = std::function<void()>;
 void ShowStarMark();
-void ShowNoMark();
 
 // Everything one load works on: the field buffers, the record buffer, the record number the
 // engine hands back (never read), the counter, the database and the mark. The program that

@@ -33,7 +33,8 @@ class LoaderTest : public ImporterTest {
   LoaderState loader_;
 
   // Loads `text` into DEMO, closes it and returns the count.
-  RecordCount Load(std::string_view text, RecordMark mark = ShowNoMark) {
+  RecordCount Load(
+      std::string_view text, RecordMark mark = [] {}) {
     InputFile zex;
     zex.Open(WriteZex("in.zex", text));
     RecordCount n = LoadImportText(loader_, zex, fb_, mark);
@@ -207,7 +208,7 @@ TEST_F(LoaderTest, RefusedRecordEndsTheRunAndKeepsTheRecordsBefore) {
                     "A1: four\r\n**\r\n"));
   int code = -1;
   try {
-    LoadImportText(loader_, zex, fb_, ShowNoMark);
+    LoadImportText(loader_, zex, fb_, [] {});
   } catch (const ProgramExit& e) {
     code = e.code;
   }
@@ -237,7 +238,7 @@ TEST_F(LoaderTest, ReadFailureIsARunTimeError) {
   };
   ScopedFileOps scoped(failing);
   try {
-    LoadImportText(loader_, zex, fb_, ShowNoMark);
+    LoadImportText(loader_, zex, fb_, [] {});
     ADD_FAILURE() << "a read failure must end the run";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, EIO);

@@ -7,6 +7,7 @@
 
 #include "common/program_main.h"
 #include "common/text_file.h"
+#include "common/thousands.h"
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
@@ -123,9 +124,9 @@ int Repair(const std::string& database) {
     return 1;
   }
   if (report.mended) {
-    PrintResult(data + ": kept " + fileblock::WithThousands(report.kept) + " records, cut " +
-                fileblock::WithThousands(report.cut_bytes) + " bytes; " +
-                fileblock::WithThousands(report.free_slots) + " slots free.");
+    PrintResult(data + ": kept " + WithThousands(report.kept) + " records, cut " +
+                WithThousands(report.cut_bytes) + " bytes; " + WithThousands(report.free_slots) +
+                " slots free.");
   } else {
     PrintResult(data + " was closed correctly: nothing to mend.");
   }
