@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/cp437_case.h"
 #include "common/typed_names.h"
 #include "platform/terminal.h"
 
@@ -115,7 +116,7 @@ class FieldEditor {
   bool Accepts(std::uint8_t& c) const {
     switch (f_.field_class) {
       case 'U':
-        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+        c = static_cast<std::uint8_t>(UpperAscii(c));
         return true;
       case 'L':
         return true;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/console.h"
+#include "common/cp437_case.h"
 #include "common/program_exit.h"
 #include "fileblock/engine.h"
 
@@ -113,11 +114,7 @@ constexpr std::array<std::string_view, 24> kScreenC = {
 
 }  // namespace
 
-int ReadChoice() {
-  int key = con_read_key();
-  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-  return key;
-}
+int ReadChoice() { return UpperAscii(con_read_key()); }
 
 void WriteScreen(const std::string_view* lines, std::size_t count, std::string_view prompt) {
   con_clear();
