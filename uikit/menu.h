@@ -64,7 +64,7 @@ class Menu {
 
   std::vector<Item> items_;
   bool allow_esc_ = true;
-  int style_ = 1;
+  int style_ = kKitFrameSingle;
   std::string title_;
   int active_ = 1;
   int col_ = 1, row_ = 1;
