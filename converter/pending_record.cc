@@ -1,6 +1,7 @@
 #include "converter/pending_record.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/line_reader.h"
 #include "converter/text_ops.h"
@@ -10,26 +11,13 @@ namespace zelk::converter {
 void ResetRecord(PendingRecord& record) {
   record.A1.clear();
   record.A2.clear();
-  record.T1.clear();
-  record.T2.clear();
-  record.T3.clear();
-  record.PB.clear();
-  record.P2.clear();
-  record.CL.clear();
-  record.DE.clear();
+  for (Str255* text : {&record.T1, &record.T2, &record.T3, &record.PB, &record.P2, &record.CL,
+                       &record.DE, &record.CarryText}) {
+    text->clear();
+  }
   for (Str255& note : record.Notes) note.clear();
-  record.CarryText.clear();
-  record.TitleSeen = false;
-  record.TitleLine2Taken = false;
-  record.TitleLine3Taken = false;
-  record.PreviousLineWasTitle = false;
-  record.PreviousLineWasTitle2 = false;
-  record.TitleRestInT2 = false;
-  record.TitleRestInT3 = false;
-  record.AuthorsInA2 = false;
-  record.AuthorsClosed = false;
-  record.A2JoinCount = 0;
-  record.Marks.Clear();
+  static_cast<RecordProgress&>(record) = RecordProgress{};
+  record.Marks.Clear();  // keeps Marks.reader
 }
 
 ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece) {
