@@ -9,23 +9,21 @@
 
 namespace zelk {
 
-// The values of win_open's frame style (0 to 8; any other draws no frame), shadow kind and
-// explode arguments.
-inline constexpr int kFrameNone = 0;
-inline constexpr int kFrameSingle = 1;
-inline constexpr int kFrameDouble = 2;
-inline constexpr int kFrameDoubleHorizontal = 3;  // double top and bottom, single sides
-inline constexpr int kFrameDoubleVertical = 4;    // single top and bottom, double sides
-// Styles 5 to 8: every frame cell the block DB, or the shades B0, B1 and B2 (hex).
-inline constexpr int kFrameSolid = 5;
+// The values of win_open's frame style (0 to 8; any other is taken as 0, a frame of blanks),
+// shadow kind and explode arguments.
+enum WindowFrame : int {
+  kFrameBlank,
+  kFrameSingle,
+  kFrameDouble,
+  kFrameDoubleHorizontal,  // double top and bottom, single sides
+  kFrameDoubleVertical,    // single top and bottom, double sides
+  kFrameSolid,             // 5 to 8: every frame cell the block DB, or the shades B0, B1, B2
+};
 // Shadow kinds 1 to 10 draw a shadow, on the left for odd kinds and on the right for even
 // ones; any other draws none.
-inline constexpr int kShadowNone = 0;
-inline constexpr int kShadowLeft = 1;
-inline constexpr int kShadowRight = 2;
+enum WindowShadow : int { kShadowNone, kShadowLeft, kShadowRight };
 // Explode 1 grows the window from its centre; any other draws it at once.
-inline constexpr int kOpenAtOnce = 0;
-inline constexpr int kOpenExploding = 1;
+enum WindowOpening : int { kOpenAtOnce, kOpenExploding };
 
 void win_init();
 void win_open(int top, int left, int height, int width, std::uint8_t text_attr,

@@ -199,6 +199,18 @@ void SetDescriptors(PendingRecord& record, std::string_view text, const ChangeMa
   record.CarryText.clear();
 }
 
+void SetLastNote(PendingRecord& record, const Str255& pending, const ChangeMarks& marks,
+                 bool tracking) {
+  std::size_t rest_start = 0;
+  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
+  if (tracking) {
+    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  }
+  record.Notes.back() = pending.view().substr(0, last_length);
+  record.CarryText.clear();
+}
+
 void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
   constexpr std::size_t kSkipped = 4;
   constexpr std::size_t kChunk = 80;
@@ -230,14 +242,7 @@ void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
     pending = pending.view().substr(rest_start);
     pending += chunk(k + 1);
   }
-  std::size_t rest_start = 0;
-  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
-  if (tracking) {
-    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
-  }
-  record.Notes.back() = pending.view().substr(0, last_length);
-  record.CarryText.clear();
+  SetLastNote(record, pending, marks, tracking);
 }
 
 }  // namespace zelk::converter

@@ -152,6 +152,23 @@ ChangeMarks MarksThrough(std::string_view text, const ChangeMarks& marks, Rewrit
   return result;
 }
 
+// SetSource and SetDescriptors of rewrite(text), the marks carried through the rewrite by
+// MarksThrough (so the rewrite must be one it allows).
+template <typename Rewrite>
+void SetSourceThrough(PendingRecord& record, std::string_view text, Rewrite&& rewrite) {
+  SetSource(record, rewrite(text), MarksThrough(text, MarksOf(record, text), rewrite));
+}
+template <typename Rewrite>
+void SetDescriptorsThrough(PendingRecord& record, std::string_view text, Rewrite&& rewrite) {
+  SetDescriptors(record, rewrite(text), MarksThrough(text, MarksOf(record, text), rewrite));
+}
+
+// The end of filling the notes: N6 takes `pending` wrapped at 70 (the rest is dropped) and
+// CarryText is emptied. When `tracking`, N6 gets the marks (`marks`, those of pending) of
+// what it took and CarryText none.
+void SetLastNote(PendingRecord& record, const Str255& pending, const ChangeMarks& marks,
+                 bool tracking);
+
 // The notes from a long line (its text ends at its first zero byte): its first four bytes
 // are dropped, the next 480 are cut into six chunks of 80, and the chunks, each joined
 // directly to the rest of the one before, are wrapped at 70 into N1 to N6. All six are
