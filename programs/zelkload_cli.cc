@@ -187,24 +187,21 @@ int ZelkloadMain(int argc, char** argv) {
     }
   }
   const int operands = argc - optind;
-  if (repair) {
-    if (check) return UsageError(kProgram, "--check and --repair do not go together");
-    if (create) return UsageError(kProgram, "--repair mends a database: it does not take --create");
+  if (repair || check) {
+    // Both work on DATABASE alone.
+    if (repair && check) return UsageError(kProgram, "--check and --repair do not go together");
+    const std::string option = repair ? "--repair" : "--check";
+    if (create) {
+      return UsageError(kProgram, option + (repair ? " mends a database" : " changes nothing") +
+                                      ": it does not take --create");
+    }
     if (operands == 0) return UsageError(kProgram, "missing DATABASE");
-    if (operands > 1) return UsageError(kProgram, "--repair takes only DATABASE, not a ZEXFILE");
+    if (operands > 1) return UsageError(kProgram, option + " takes only DATABASE, not a ZEXFILE");
     const std::string database = argv[optind];
     if (importer::ReduceDatabaseName(database).empty())
       return UsageError(kProgram, "empty DATABASE name");
-    return RunBatch(kProgram, [&database] { return Repair(database); });
-  }
-  if (check) {
-    if (create) return UsageError(kProgram, "--check changes nothing: it does not take --create");
-    if (operands == 0) return UsageError(kProgram, "missing DATABASE");
-    if (operands > 1) return UsageError(kProgram, "--check takes only DATABASE, not a ZEXFILE");
-    const std::string database = argv[optind];
-    if (importer::ReduceDatabaseName(database).empty())
-      return UsageError(kProgram, "empty DATABASE name");
-    return RunBatch(kProgram, [&database] { return Check(database); });
+    return RunBatch(kProgram,
+                    [&database, repair] { return repair ? Repair(database) : Check(database); });
   }
   if (operands == 0) return UsageError(kProgram, "missing DATABASE and ZEXFILE");
   if (operands == 1) return UsageError(kProgram, "missing ZEXFILE");
