@@ -27,6 +27,10 @@ namespace zelk::converter {
 // The flags and counts of the record are kept apart from its texts (RecordProgress), so that
 // ResetRecord resets them as one value and a flag added there is reset with the others; the
 // texts are only emptied (their bytes are not rewritten, which would cost some 4 KB a record).
+//
+// Names: the fields keep the labels of the import text (A1 ... DE; the notes are N1 to N6), and
+// CarryText, TitleSeen, TitleLine2Taken and TitleLine3Taken the names the design gives them;
+// the other members are this code's own and named as data members are.
 struct RecordProgress {
   bool TitleSeen = false;
   bool TitleLine2Taken = false;
