@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     zelk::InputFile zex;
     zex.Open(found);
     imp::LoaderState loader;
-    const imp::RecordCount count = imp::LoadImportText(loader, zex, db, imp::ShowNoMark);
+    const imp::RecordCount count = imp::LoadImportText(loader, zex, db, [] {});
     fb::CloseFileblock(db);
     if (!fb::EngineOK) return Fail("close");
     zex.Close();

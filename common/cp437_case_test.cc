@@ -28,5 +28,25 @@ TEST(Cp437CaseTest, UpperCasesLettersAsTheDosUsTable) {
   EXPECT_EQ(UpperCp437(std::string_view("demo.dat\x81")), "DEMO.DAT\x9A");
 }
 
+TEST(Cp437CaseTest, AsciiFormsTouchOnlyTheLettersAToZ) {
+  struct Case {
+    int in, upper, lower;
+  };
+  const Case cases[] = {
+      {'a', 'A', 'a'},    {'z', 'Z', 'z'},    {'A', 'A', 'a'},
+      {'Z', 'Z', 'z'},    {'`', '`', '`'},     // just below 'a'
+      {'{', '{', '{'},                         // just above 'z'
+      {'@', '@', '@'},                         // just below 'A'
+      {'[', '[', '['},                         // just above 'Z'
+      {'1', '1', '1'},    {0x82, 0x82, 0x82},  // e acute stays (UpperCp437 would not keep it)
+      {0x90, 0x90, 0x90}, {315, 315, 315},     // F1: a key code above 255
+      {-126, -126, -126},                      // a byte above 7F read through a signed char
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UpperAscii(c.in), c.upper) << "code " << c.in;
+    EXPECT_EQ(LowerAscii(c.in), c.lower) << "code " << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace zelk

@@ -5,8 +5,6 @@
 
 namespace zelk {
 
-bool IsNameSeparator(char c) { return c == '\\' || c == '/'; }
-
 std::string WithExtension(std::string_view name, std::string_view extension) {
   const std::size_t dot = name.rfind('.');
   std::string result;

@@ -16,9 +16,6 @@
 
 namespace zelk {
 
-// "\" or "/".
-bool IsNameSeparator(char c);
-
 // `name` with its extension (the text after a last '.' that no separator follows) replaced by
 // `extension`, or with "." and `extension` appended when it has none:
 // ("DEMO", "DAT") -> "DEMO.DAT", ("notes.", "ZEX") -> "notes.ZEX",

@@ -38,10 +38,6 @@ TEST(FileNamesTest, ExtensionIsForcedAfterTheLastDotThatNoSeparatorFollows) {
   for (const Case& c : cases) {
     EXPECT_EQ(WithExtension(c.name, c.extension), c.result) << c.name;
   }
-  EXPECT_TRUE(IsNameSeparator('\\'));
-  EXPECT_TRUE(IsNameSeparator('/'));
-  EXPECT_FALSE(IsNameSeparator(':'));
-  EXPECT_FALSE(IsNameSeparator('.'));
 }
 
 TEST(FileNamesTest, BareNameDropsDriveAndDirectories) {

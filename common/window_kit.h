@@ -9,6 +9,22 @@
 
 namespace zelk {
 
+// The values of win_open's frame style (0 to 8; any other is taken as 0, a frame of blanks),
+// shadow kind and explode arguments.
+enum WindowFrame : int {
+  kFrameBlank,
+  kFrameSingle,
+  kFrameDouble,
+  kFrameDoubleHorizontal,  // double top and bottom, single sides
+  kFrameDoubleVertical,    // single top and bottom, double sides
+  kFrameSolid,             // 5 to 8: every frame cell the block DB, or the shades B0, B1, B2
+};
+// Shadow kinds 1 to 10 draw a shadow, on the left for odd kinds and on the right for even
+// ones; any other draws none.
+enum WindowShadow : int { kShadowNone, kShadowLeft, kShadowRight };
+// Explode 1 grows the window from its centre; any other draws it at once.
+enum WindowOpening : int { kOpenAtOnce, kOpenExploding };
+
 void win_init();
 void win_open(int top, int left, int height, int width, std::uint8_t text_attr,
               std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr, int shadow_kind,

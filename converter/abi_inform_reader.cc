@@ -72,14 +72,7 @@ void RewrapNotes(PendingRecord& record) {
     if (!pending.empty()) pending.push_back(' ');
     AppendBlankRunsShortened(pending, record.Notes[k + 1]);
   }
-  std::size_t rest_start = 0;
-  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
-  if (tracking) {
-    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
-  }
-  record.Notes.back() = pending.view().substr(0, last_length);
-  record.CarryText.clear();
+  SetLastNote(record, pending, marks, tracking);
 }
 
 bool AbiInformReader::ReadLine(std::string_view line, LineSource& more, PendingRecord& record) {
@@ -91,11 +84,10 @@ bool AbiInformReader::ReadLine(std::string_view line, LineSource& more, PendingR
   } else if (found.Has(kTitle)) {
     SetTitle(record, text);
   } else if (found.Has(kJournal)) {
-    SetSource(record, JournalSource(text),
-              MarksThrough(text, MarksOf(record, text), JournalSource));
+    SetSourceThrough(record, text, JournalSource);
     record.CarryText.clear();
   } else if (found.Has(kTerms)) {
-    SetDescriptors(record, Terms(text), MarksThrough(text, MarksOf(record, text), Terms));
+    SetDescriptorsThrough(record, text, Terms);
   } else if (found.Has(kAbstract)) {
     record.Notes[0] = text;
     // Each line's marks are taken before the next line is read.

@@ -20,7 +20,7 @@ void ViewFile(FrontEndState& state) {
   state.ViewFileName = chosen;
   if (FileExists(chosen)) {
     win_put_text(25, 1, kViewerKeyLine, 0x30);
-    BrowseFile(chosen, 3);
+    BrowseFile(chosen, kVideoModeColourText);
   }
   RestoreBottomRow();
 }
@@ -36,13 +36,13 @@ bool FileExists(std::string_view name) {
 void BrowseFile(std::string_view name, int mode) {
   uikit::BrowseWindow browse;
   browse.LoadFile(std::string(name));
-  if (con_colour_display() && mode != 7) {
+  if (con_colour_display() && mode != kVideoModeMonochrome) {
     browse.SetColours({0x17, 0x17, 0x1F, 0x1F});
   } else {
     browse.SetColours({0x07, 0x0F, 0x0F, 0x70});
   }
   browse.SetCoords(3, 2, 77, 22);
-  browse.SetFrameStyle(3);
+  browse.SetFrameStyle(uikit::kKitFrameDoubleSides);
   browse.Run();
   browse.Remove();
 }

@@ -18,8 +18,13 @@ void ViewFile(FrontEndState& state);
 // or a device.
 bool FileExists(std::string_view name);
 
-// Shows the text file in a browse window until the user closes it. Mode 7 forces the
-// monochrome colours (so does a monochrome display); the converter passes 3. A file that
+// The PC video modes BrowseFile tells apart: 80x25 colour text and 80x25 monochrome text.
+inline constexpr int kVideoModeColourText = 3;
+inline constexpr int kVideoModeMonochrome = 7;
+
+// Shows the text file in a browse window until the user closes it. `mode` is a video mode:
+// kVideoModeMonochrome forces the monochrome colours (so does a monochrome display); the
+// converter passes kVideoModeColourText. A file that
 // exists but cannot be opened ends the program with the "totLIST error: " line and exit
 // code 1.
 void BrowseFile(std::string_view name, int mode);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/cp437_case.h"
 #include "common/typed_names.h"
 #include "platform/terminal.h"
 
@@ -26,21 +27,21 @@ constexpr int kMaxResult = 258;
 class FieldEditor {
  public:
   FieldEditor(const Field& field, const Form::Settings& settings)
-      : f_(field), settings_(settings) {}
+      : field_(field), settings_(settings) {}
 
   // Edits the field and stores the result in its variable; returns the key that ended it.
   int Run() {
     insert_ = false;
     attr_ = settings_.editing_attr;
-    p_ = 1;
+    cursor_ = 1;
     con_set_area(1, 1, platform::Screen::kCols, platform::Screen::kRows);
-    const Str255 old_value = *f_.variable;
+    const Str255 old_value = *field_.variable;
     buffer_.fill(static_cast<std::uint8_t>(settings_.fill_char));
     for (std::size_t i = 0; i < old_value.size(); ++i) buffer_[i + 1] = old_value.at1(i + 1);
-    r_ = static_cast<int>(old_value.size());
+    length_ = static_cast<int>(old_value.size());
     // The result never grows past the field (or past an old value that was longer): the
     // cursor may stand one cell behind a full field, and that cell is not part of the text.
-    r_limit_ = std::max(f_.width, r_);
+    length_limit_ = std::max(field_.width, length_);
     Show();
 
     int key;
@@ -61,10 +62,10 @@ class FieldEditor {
     attr_ = settings_.normal_attr;
     Show();
     Str255 result;
-    int length = std::min(r_, kMaxResult);
+    int length = std::min(length_, kMaxResult);
     for (int i = 1; i <= length; ++i) result.push_back(static_cast<char>(buffer_[i]));
-    if (f_.kind >= 2) TrimBlanks(result);
-    *f_.variable = result;
+    if (field_.kind >= 2) TrimBlanks(result);
+    *field_.variable = result;
     return key;
   }
 
@@ -79,7 +80,7 @@ class FieldEditor {
   bool Act(int key) {
     switch (key) {
       case keys::kBackspace:
-        if (p_ > 1) DeleteBefore();
+        if (cursor_ > 1) DeleteBefore();
         return false;
       case keys::kEsc:
       case keys::kEnter:
@@ -89,16 +90,16 @@ class FieldEditor {
       case keys::kPgDn:
         return true;
       case keys::kHome:
-        p_ = 1;
+        cursor_ = 1;
         return false;
       case keys::kLeft:
-        if (p_ > 1) --p_;
+        if (cursor_ > 1) --cursor_;
         return false;
       case keys::kRight:
-        if (p_ < f_.width) ++p_;
+        if (cursor_ < field_.width) ++cursor_;
         return false;
       case keys::kEnd:
-        p_ = std::min(r_ + 1, kMaxResult);
+        cursor_ = std::min(length_ + 1, kMaxResult);
         return false;
       case keys::kIns:
         insert_ = !insert_;
@@ -113,9 +114,9 @@ class FieldEditor {
   }
 
   bool Accepts(std::uint8_t& c) const {
-    switch (f_.field_class) {
+    switch (field_.field_class) {
       case 'U':
-        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+        c = static_cast<std::uint8_t>(UpperAscii(c));
         return true;
       case 'L':
         return true;
@@ -133,50 +134,51 @@ class FieldEditor {
   }
 
   void Type(std::uint8_t c) {
-    if (p_ > f_.width) return;
+    if (cursor_ > field_.width) return;
     if (!Accepts(c)) return;
     if (insert_) {
-      buffer_[f_.width + 1] = buffer_[f_.width];
-      for (int i = f_.width; i > p_; --i) buffer_[i] = buffer_[i - 1];
-      if (r_ < f_.width) ++r_;
+      buffer_[field_.width + 1] = buffer_[field_.width];
+      for (int i = field_.width; i > cursor_; --i) buffer_[i] = buffer_[i - 1];
+      if (length_ < field_.width) ++length_;
     }
-    buffer_[p_] = c;
+    buffer_[cursor_] = c;
     Show();
-    ++p_;
+    ++cursor_;
   }
 
   void DeleteBefore() {
-    if (p_ - 1 <= r_) {
-      for (int i = p_ - 1; i <= r_ && i + 1 < kBufferCells; ++i) buffer_[i] = buffer_[i + 1];
+    if (cursor_ - 1 <= length_) {
+      for (int i = cursor_ - 1; i <= length_ && i + 1 < kBufferCells; ++i)
+        buffer_[i] = buffer_[i + 1];
     }
-    r_ = std::max(r_ - 1, 0);
-    --p_;
+    length_ = std::max(length_ - 1, 0);
+    --cursor_;
     Show();
   }
 
   // The cells behind the cursor move one to the left; the result does not get shorter.
   void DeleteUnder() {
-    ++p_;
+    ++cursor_;
     DeleteBefore();
-    r_ = std::min(r_ + 1, r_limit_);
+    length_ = std::min(length_ + 1, length_limit_);
   }
 
   void Show() {
     con_set_text_attr(attr_);
-    con_write_at(std::string_view(reinterpret_cast<const char*>(&buffer_[1]), f_.width), f_.row,
-                 f_.column, attr_);
-    if (r_ < p_) r_ = std::min(p_, r_limit_);
+    con_write_at(std::string_view(reinterpret_cast<const char*>(&buffer_[1]), field_.width),
+                 field_.row, field_.column, attr_);
+    if (length_ < cursor_) length_ = std::min(cursor_, length_limit_);
     PlaceCursor();
   }
 
-  void PlaceCursor() const { con_set_cursor_abs(f_.column + p_ - 1, f_.row); }
+  void PlaceCursor() const { con_set_cursor_abs(field_.column + cursor_ - 1, field_.row); }
 
-  const Field& f_;
+  const Field& field_;
   const Form::Settings& settings_;
   std::array<std::uint8_t, kBufferCells + 1> buffer_{};  // index 0 unused: cells count from 1
-  int p_ = 1;
-  int r_ = 0;
-  int r_limit_ = 1;
+  int cursor_ = 1;                                       // the cell the cursor stands on, from 1
+  int length_ = 0;  // the cells of buffer_ that hold the result
+  int length_limit_ = 1;
   bool insert_ = false;
   std::uint8_t attr_ = 0x70;
 };

@@ -14,9 +14,14 @@ void CloseWindows(int n) {
 
 void RestoreBottomRow() { con_write_at(std::string(80, '\xB1'), 25, 1, 0x0F); }
 
+// Every window of the converter: single frame in the text attribute, a grey shadow on the
+// right, grown from its centre.
+constexpr std::uint8_t kShadowAttr = 0x07;
+
 void OpenFrontEndWindow(FrontEndState& state, int top, int left, int height, int width,
                         std::uint8_t attr) {
-  win_open(top, left, height, width, attr, attr, 1, 0x07, 2, 1);
+  win_open(top, left, height, width, attr, attr, kFrameSingle, kShadowAttr, kShadowRight,
+           kOpenExploding);
   ++state.OpenWindowCount;
 }
 

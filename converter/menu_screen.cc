@@ -20,7 +20,7 @@ int RunInputTypeMenu() {
   menu.AddItem("  ~V~  View a file (*.DOC *.TXT *.ZEX *.) ", kMenuView, 'V');
   menu.AddItem("  ~Q~  QUIT to DOS                        ", kMenuQuit, 'Q');
   menu.SetAllowEsc(false);
-  menu.SetFrame(6, "Input File Type");
+  menu.SetFrame(uikit::kKitFrameTitleBar, "Input File Type");
   menu.SetActive(kMenuQuit);
   menu.SetPosition(20, 14);
   if (!con_colour_display()) menu.SetItemColours(0x07, 0x0F, 0x0F, 0x70, 0x08);

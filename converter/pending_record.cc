@@ -1,6 +1,7 @@
 #include "converter/pending_record.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/line_reader.h"
 #include "converter/text_ops.h"
@@ -10,26 +11,13 @@ namespace zelk::converter {
 void ResetRecord(PendingRecord& record) {
   record.A1.clear();
   record.A2.clear();
-  record.T1.clear();
-  record.T2.clear();
-  record.T3.clear();
-  record.PB.clear();
-  record.P2.clear();
-  record.CL.clear();
-  record.DE.clear();
+  for (Str255* text : {&record.T1, &record.T2, &record.T3, &record.PB, &record.P2, &record.CL,
+                       &record.DE, &record.CarryText}) {
+    text->clear();
+  }
   for (Str255& note : record.Notes) note.clear();
-  record.CarryText.clear();
-  record.TitleSeen = false;
-  record.TitleLine2Taken = false;
-  record.TitleLine3Taken = false;
-  record.PreviousLineWasTitle = false;
-  record.PreviousLineWasTitle2 = false;
-  record.TitleRestInT2 = false;
-  record.TitleRestInT3 = false;
-  record.AuthorsInA2 = false;
-  record.AuthorsClosed = false;
-  record.A2JoinCount = 0;
-  record.Marks.Clear();
+  static_cast<RecordProgress&>(record) = RecordProgress{};
+  record.Marks.Clear();  // keeps Marks.reader
 }
 
 ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece) {
@@ -211,6 +199,18 @@ void SetDescriptors(PendingRecord& record, std::string_view text, const ChangeMa
   record.CarryText.clear();
 }
 
+void SetLastNote(PendingRecord& record, const Str255& pending, const ChangeMarks& marks,
+                 bool tracking) {
+  std::size_t rest_start = 0;
+  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
+  if (tracking) {
+    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
+    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  }
+  record.Notes.back() = pending.view().substr(0, last_length);
+  record.CarryText.clear();
+}
+
 void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
   constexpr std::size_t kSkipped = 4;
   constexpr std::size_t kChunk = 80;
@@ -242,14 +242,7 @@ void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
     pending = pending.view().substr(rest_start);
     pending += chunk(k + 1);
   }
-  std::size_t rest_start = 0;
-  const std::size_t last_length = WrapPoint(pending, 70, rest_start);
-  if (tracking) {
-    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
-  }
-  record.Notes.back() = pending.view().substr(0, last_length);
-  record.CarryText.clear();
+  SetLastNote(record, pending, marks, tracking);
 }
 
 }  // namespace zelk::converter

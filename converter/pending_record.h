@@ -23,16 +23,15 @@ namespace zelk::converter {
 //   DE           | 255          | SetDescriptors (60), MEDLINE headings (61 with a blank)
 //   N1 to N6     | 255          | FillNotesFromLongLine, ABI-INFORM abstract (70 once done)
 //   CarryText    | 255          | the rest left by the last wrap of a field operation
-struct PendingRecord {
-  static constexpr std::size_t kNotesCount = 6;
-
-  ShortString<70> A1, A2;
-  Str255 T1, T2, T3;
-  Str255 PB, P2;
-  Str255 CL;
-  Str255 DE;
-  std::array<Str255, kNotesCount> Notes;  // N1 to N6
-  Str255 CarryText;
+//
+// The flags and counts of the record are kept apart from its texts (RecordProgress), so that
+// ResetRecord resets them as one value and a flag added there is reset with the others; the
+// texts are only emptied (their bytes are not rewritten, which would cost some 4 KB a record).
+//
+// Names: the fields keep the labels of the import text (A1 ... DE; the notes are N1 to N6), and
+// CarryText, TitleSeen, TitleLine2Taken and TitleLine3Taken the names the design gives them;
+// the other members are this code's own and named as data members are.
+struct RecordProgress {
   bool TitleSeen = false;
   bool TitleLine2Taken = false;
   bool TitleLine3Taken = false;
@@ -51,14 +50,28 @@ struct PendingRecord {
   bool AuthorsClosed = false;
   // Where each author joined to A2 after its first one begins (the index of its separator),
   // so that the last ones can be taken off whole. Each join adds at least one byte to A2.
+  // A2JoinStarts (in PendingRecord) holds A2JoinCount of them; the entries behind are stale.
   std::uint8_t A2JoinCount = 0;
+};
+
+struct PendingRecord : RecordProgress {
+  static constexpr std::size_t kNotesCount = 6;
+
+  ShortString<70> A1, A2;
+  Str255 T1, T2, T3;
+  Str255 PB, P2;
+  Str255 CL;
+  Str255 DE;
+  std::array<Str255, kNotesCount> Notes;  // N1 to N6
+  Str255 CarryText;
   std::array<std::uint8_t, 70> A2JoinStarts{};
   // Where the texts hold characters replaced to fit the PC set (the field operations keep
   // them; the readers' own edits of a field call the marking helpers below).
   RecordMarks Marks;
 };
 
-// Empties every field and CarryText, clears the flags and the marks (the reader stays).
+// Empties every field and CarryText, resets the RecordProgress part to its initial values and
+// clears the marks; the marks' reader stays.
 void ResetRecord(PendingRecord& record);
 
 // False when neither the line read last nor CarryText holds a mark: then no piece has any.
@@ -142,6 +155,23 @@ ChangeMarks MarksThrough(std::string_view text, const ChangeMarks& marks, Rewrit
   }
   return result;
 }
+
+// SetSource and SetDescriptors of rewrite(text), the marks carried through the rewrite by
+// MarksThrough (so the rewrite must be one it allows).
+template <typename Rewrite>
+void SetSourceThrough(PendingRecord& record, std::string_view text, Rewrite&& rewrite) {
+  SetSource(record, rewrite(text), MarksThrough(text, MarksOf(record, text), rewrite));
+}
+template <typename Rewrite>
+void SetDescriptorsThrough(PendingRecord& record, std::string_view text, Rewrite&& rewrite) {
+  SetDescriptors(record, rewrite(text), MarksThrough(text, MarksOf(record, text), rewrite));
+}
+
+// The end of filling the notes: N6 takes `pending` wrapped at 70 (the rest is dropped) and
+// CarryText is emptied. When `tracking`, N6 gets the marks (`marks`, those of pending) of
+// what it took and CarryText none.
+void SetLastNote(PendingRecord& record, const Str255& pending, const ChangeMarks& marks,
+                 bool tracking);
 
 // The notes from a long line (its text ends at its first zero byte): its first four bytes
 // are dropped, the next 480 are cut into six chunks of 80, and the chunks, each joined

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/file_seam.h"
+#include "common/line_reader.h"
 #include "converter/abi_inform_reader.h"
 
 namespace zelk::converter {
@@ -193,6 +195,13 @@ TEST(ResetRecordTest, EmptiesEverything) {
   record.TitleRestInT2 = record.TitleRestInT3 = true;
   record.AuthorsInA2 = record.AuthorsClosed = true;
   record.A2JoinCount = 3;
+  InputFile never_opened;
+  const LineReader reader(never_opened);
+  record.Marks.reader = &reader;
+  ChangeMarks marks;
+  marks.set(0);
+  record.Marks.Set(zex::kT1, marks);
+  record.Marks.Set(RecordMarks::kCarry, marks);
   ResetRecord(record);
   EXPECT_TRUE(record.A1.empty() && record.A2.empty() && record.T1.empty() && record.T2.empty() &&
               record.T3.empty() && record.PB.empty() && record.P2.empty() && record.CL.empty() &&
@@ -203,6 +212,11 @@ TEST(ResetRecordTest, EmptiesEverything) {
                record.TitleRestInT2 || record.TitleRestInT3 || record.AuthorsInA2 ||
                record.AuthorsClosed);
   EXPECT_EQ(record.A2JoinCount, 0);
+  // The marks are cleared, but the reader they are made from stays for the next record.
+  EXPECT_FALSE(record.Marks.any);
+  EXPECT_EQ(record.Marks.marked, 0u);
+  EXPECT_TRUE(record.Marks[zex::kT1].none() && record.Marks[RecordMarks::kCarry].none());
+  EXPECT_EQ(record.Marks.reader, &reader);
 }
 
 }  // namespace

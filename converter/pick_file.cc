@@ -16,7 +16,7 @@ std::string PickFile(std::string_view masks, std::string_view title) {
   uikit::DirWindow dir;
   dir.SetColours({0x17, 0x17, 0x1F, 0x1F});
   dir.SetCoords(4, 3, 78, 20);
-  dir.SetFrameStyle(3);
+  dir.SetFrameStyle(uikit::kKitFrameDoubleSides);
   win_put_text(25, 1, kPickFileKeyLine, 0x30);
   dir.SetMasks(masks);  // hidden and system files too, no directories
   dir.SetTitle(title);

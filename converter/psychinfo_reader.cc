@@ -24,7 +24,7 @@ Str255 JournalSource(std::string_view text) {
 
 void JournalRule(PendingRecord& record, std::string_view line) {
   std::string_view text = From(line, 5);
-  SetSource(record, JournalSource(text), MarksThrough(text, MarksOf(record, text), JournalSource));
+  SetSourceThrough(record, text, JournalSource);
   record.CarryText.clear();
 }
 
@@ -45,9 +45,7 @@ bool PsychInfoReader::ReadLine(std::string_view line, LineSource& more, PendingR
   } else if (found.Has(kJournal)) {
     JournalRule(record, line);
   } else if (found.Has(kDescriptors)) {
-    const std::string_view text = From(line, 5);
-    SetDescriptors(record, Descriptors(text),
-                   MarksThrough(text, MarksOf(record, text), Descriptors));
+    SetDescriptorsThrough(record, From(line, 5), Descriptors);
   } else if (found.Has(kYear)) {
     // The abstract is the line after the "PY:" line; that line's own text is not kept.
     if (more.AtEnd()) return false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/cp437_case.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -228,10 +230,9 @@ void AppendBlankRunsShortened(Str255& out, std::string_view text) {
 void TitleCase(Str255& text) {
   bool word_start = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    char c = static_cast<char>(LowerAscii(text[i]));
     if (word_start && c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
+      c = static_cast<char>(UpperAscii(c));
       word_start = false;
     } else if (!word_start && c == ' ') {
       word_start = true;

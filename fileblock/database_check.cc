@@ -12,6 +12,7 @@
 
 #include "common/file_names.h"
 #include "common/file_seam.h"
+#include "common/thousands.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/data_format.h"
 #include "fileblock/file_names.h"
@@ -336,16 +337,6 @@ class ReaderLock {
 };
 
 }  // namespace
-
-std::string WithThousands(std::int64_t value) {
-  const std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string out = value < 0 ? "-" : "";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
 
 DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink) {
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));

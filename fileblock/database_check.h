@@ -115,9 +115,6 @@ constexpr std::uint64_t kListedPerFile = 100;
 // failure throws RuntimeError ("reading NAME.DAT").
 DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink);
 
-// 1234567 -> "1,234,567".
-std::string WithThousands(std::int64_t value);
-
 }  // namespace zelk::fileblock
 
 #endif  // ZELK_FILEBLOCK_DATABASE_CHECK_H_

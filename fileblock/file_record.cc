@@ -97,23 +97,24 @@ Status FileDriveCheck(FileRecord& file) {
   return ProbeFile(file, exists);
 }
 
-Status FileCreate(FileRecord& file) {
-  if (file.name_cut) return AfterCall(Kind::kCreate, ENOENT, file);
+namespace {
+
+// FileCreate and FileOpen: `call` (FileLayer::Create or Open) gives the file its handle.
+Status TakeHandle(FileRecord& file, Kind kind,
+                  int (FileLayer::*call)(const std::string& name, int& handle)) {
+  if (file.name_cut) return AfterCall(kind, ENOENT, file);
   int handle = -1;
-  const int error = ActiveFileLayer().Create(file.name, handle);
-  if (Status s = AfterCall(Kind::kCreate, error, file); !s.ok()) return s;
+  const int error = (ActiveFileLayer().*call)(file.name, handle);
+  if (Status s = AfterCall(kind, error, file); !s.ok()) return s;
   file.handle = handle;
   return Status::Ok();
 }
 
-Status FileOpen(FileRecord& file) {
-  if (file.name_cut) return AfterCall(Kind::kOpen, ENOENT, file);
-  int handle = -1;
-  const int error = ActiveFileLayer().Open(file.name, handle);
-  if (Status s = AfterCall(Kind::kOpen, error, file); !s.ok()) return s;
-  file.handle = handle;
-  return Status::Ok();
-}
+}  // namespace
+
+Status FileCreate(FileRecord& file) { return TakeHandle(file, Kind::kCreate, &FileLayer::Create); }
+
+Status FileOpen(FileRecord& file) { return TakeHandle(file, Kind::kOpen, &FileLayer::Open); }
 
 Status FileClose(FileRecord& file) {
   const int error = ActiveFileLayer().Close(file.handle);

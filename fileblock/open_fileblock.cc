@@ -47,7 +47,7 @@ Status ReplayDialogFile(Fileblock& handle, FileblockDescriptor& open, const File
     (void)CloseOpenFileblock(handle);
     return s;
   }
-  if (Status s = ReplayDialog(open); !s.ok()) {
+  if (Status s = RepairFileblock(open); !s.ok()) {
     (void)FileClose(open.dialog);
     (void)CloseOpenFileblock(handle);
     return s;

@@ -164,7 +164,7 @@ bool Failed(const PassEnd& end) { return !end.reached_end && end.status.code() !
 
 }  // namespace
 
-Status ReplayDialog(FileblockDescriptor& fb) {
+Status RepairFileblock(FileblockDescriptor& fb) {
   DiscardPages(fb);
   if (Failed(ReplayEntries(fb, Pass::kCheck))) return Status(kRepairFailed);
   const PassEnd applied = ReplayEntries(fb, Pass::kApply);
@@ -177,11 +177,6 @@ Status ReplayDialog(FileblockDescriptor& fb) {
     return Status(kRepairFailed);
   }
   return CutDialog(fb).ok() ? Status::Ok() : Status(kRepairFailed);
-}
-
-void RepairFileblock(FileblockDescriptor& fb) {
-  EngineCall call;
-  call.Finish(ReplayDialog(fb));
 }
 
 }  // namespace zelk::fileblock

@@ -16,10 +16,8 @@ namespace zelk::fileblock {
 // written with UpdateFlag 0 and the files are committed; a dialog file that ends early
 // (inside an entry or before the end entry) keeps the entries before that point and counts as
 // done. Either way the dialog file is then cut to its first byte. A failure while writing
-// fails with 10180 too. ReplayDialog returns the outcome; RepairFileblock publishes it as an
-// engine operation does.
-Status ReplayDialog(FileblockDescriptor& fb);
-void RepairFileblock(FileblockDescriptor& fb);
+// fails with 10180 too. Returns the outcome; OpenFileblock publishes it.
+[[nodiscard]] Status RepairFileblock(FileblockDescriptor& fb);
 
 }  // namespace zelk::fileblock
 

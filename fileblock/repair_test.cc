@@ -363,8 +363,7 @@ TEST_F(RepairTest, DirectRepairOfAnOpenFileblock) {
   mem_.SetFile("DEMO.DIA", dialog_);
   AssignFileName(fb_->dialog, "DEMO.DIA");
   ASSERT_TRUE(FileOpen(fb_->dialog).ok());
-  RepairFileblock(*fb_);
-  EXPECT_TRUE(EngineOK);
+  EXPECT_TRUE(RepairFileblock(*fb_).ok());
   EXPECT_EQ(File("DEMO.DIA").size(), 1u);
   ASSERT_TRUE(FileClose(fb_->dialog).ok());
 }

@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zelk::InputFile zex;
     zex.Open("IN.ZEX");
     zelk::importer::LoaderState loader;
-    count = zelk::importer::LoadImportText(loader, zex, handle, zelk::importer::ShowNoMark);
+    count = zelk::importer::LoadImportText(loader, zex, handle, [] {});
   }
   fb::CloseFileblock(handle);
   Check(fb::EngineOK, "close failed");

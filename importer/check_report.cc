@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "common/thousands.h"
+
 namespace zelk::importer {
 namespace {
 
 using fileblock::Fault;
-using fileblock::WithThousands;
 
 std::string Str(std::int64_t value) { return std::to_string(value); }
 

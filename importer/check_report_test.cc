@@ -16,6 +16,7 @@
 #include "common/program_exit.h"
 #include "common/testing/file_contents.h"
 #include "common/testing/temp_dir.h"
+#include "common/thousands.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/testing/engine_test_support.h"
 
@@ -331,14 +332,6 @@ TEST_F(DatabaseCheckTest, TwoGigabyteSparseDataFile) {
             std::string::npos)
       << check.summary;
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kB more at the peak";
-}
-
-TEST(WithThousandsTest, GroupsOfThree) {
-  EXPECT_EQ(WithThousands(0), "0");
-  EXPECT_EQ(WithThousands(999), "999");
-  EXPECT_EQ(WithThousands(1000), "1,000");
-  EXPECT_EQ(WithThousands(1234567), "1,234,567");
-  EXPECT_EQ(WithThousands(-1240), "-1,240");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/console.h"
+#include "common/cp437_case.h"
 #include "common/program_exit.h"
 #include "fileblock/engine.h"
 
@@ -113,11 +114,7 @@ constexpr std::array<std::string_view, 24> kScreenC = {
 
 }  // namespace
 
-int ReadChoice() {
-  int key = con_read_key();
-  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-  return key;
-}
+int ReadChoice() { return UpperAscii(con_read_key()); }
 
 void WriteScreen(const std::string_view* lines, std::size_t count, std::string_view prompt) {
   con_clear();
@@ -150,49 +147,21 @@ void ShowHelpScreenB() {
 void ShowHelpScreenC() { WriteScreen(kScreenC.data(), kScreenC.size(), "Your choice (Q or B)? "); }
 
 void RunHelpScreens() {
-  enum class Screen { kA, kB, kC } screen = Screen::kA;
+  // On every screen B begins the load and Q quits; V on the first and M on the second show
+  // the next one; any other key shows the same screen again.
+  struct HelpScreen {
+    void (*show)();
+    int next_key;  // 0 on the last screen
+  };
+  constexpr HelpScreen kScreens[] = {
+      {ShowHelpScreenA, 'V'}, {ShowHelpScreenB, 'M'}, {ShowHelpScreenC, 0}};
+  std::size_t screen = 0;
   for (;;) {
-    switch (screen) {
-      case Screen::kA:
-        ShowHelpScreenA();
-        switch (ReadChoice()) {
-          case 'V':
-            screen = Screen::kB;
-            break;
-          case 'B':
-            return;
-          case 'Q':
-            QuitFromHelp();
-          default:
-            break;
-        }
-        break;
-      case Screen::kB:
-        ShowHelpScreenB();
-        switch (ReadChoice()) {
-          case 'B':
-            return;
-          case 'M':
-            screen = Screen::kC;
-            break;
-          case 'Q':
-            QuitFromHelp();
-          default:
-            break;
-        }
-        break;
-      case Screen::kC:
-        ShowHelpScreenC();
-        switch (ReadChoice()) {
-          case 'B':
-            return;
-          case 'Q':
-            QuitFromHelp();
-          default:
-            break;
-        }
-        break;
-    }
+    kScreens[screen].show();
+    const int choice = ReadChoice();
+    if (choice == 'B') return;
+    if (choice == 'Q') QuitFromHelp();
+    if (kScreens[screen].next_key != 0 && choice == kScreens[screen].next_key) ++screen;
   }
 }
 

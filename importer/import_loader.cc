@@ -43,8 +43,6 @@ std::string FatalErrorLine(std::int16_t status) {
   return "Fatal Error: " + cause;
 }
 
-void ShowNoMark() {}
-
 RecordCount LoadImportText(LoaderState& s, InputFile& zex, fileblock::Fileblock fb,
                            RecordMark mark) {
   s.fb = fb;

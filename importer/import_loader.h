@@ -31,9 +31,8 @@ using RecordCount = std::uint32_t;
 
 // Shows that one more record was stored (the loader's count has gone up). The screens write
 // "*" through the console's standard output (which coalesces screen updates); the benchmark
-// shows nothing; the batch load reports its progress.
+// shows nothing (an empty lambda); the batch load reports its progress.
 using RecordMark = std::function<void()>;
-void ShowNoMark();
 
 // Everything one load works on: the field buffers, the record buffer, the record number the
 // engine hands back (never read), the counter, the database and the mark. The program that
@@ -49,7 +48,7 @@ struct LoaderState {
   // For each field, the replaced characters within the text it holds now.
   std::array<std::uint32_t, zex::kFieldCount> field_changes{};
   fileblock::Fileblock fb = nullptr;
-  RecordMark mark = ShowNoMark;
+  RecordMark mark = [] {};
   // The engine status of the record StoreRecord last refused (0 when none was refused), for
   // the caller to report.
   std::int16_t refused_status = 0;
@@ -60,8 +59,8 @@ struct LoaderState {
 // Reads `zex` (open, at its start) and stores its records in `fb` with AddRecord. Returns the
 // number stored. A refused record stops the load there: `refused_status` and `refused_cause`
 // say why, and the records stored before stay. A read failure throws RuntimeError.
-RecordCount LoadImportText(LoaderState& loader, InputFile& zex, fileblock::Fileblock fb,
-                           RecordMark mark = ShowNoMark);
+RecordCount LoadImportText(
+    LoaderState& loader, InputFile& zex, fileblock::Fileblock fb, RecordMark mark = [] {});
 
 // Builds the record from the field buffers and adds it to the database being loaded. On
 // success: the counter goes up, the mark is shown, the fields are cleared and the result is

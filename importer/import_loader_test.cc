@@ -34,7 +34,8 @@ class LoaderTest : public ImporterTest {
   LoaderState loader_;
 
   // Loads `text` into DEMO, closes it and returns the count.
-  RecordCount Load(std::string_view text, RecordMark mark = ShowNoMark) {
+  RecordCount Load(
+      std::string_view text, RecordMark mark = [] {}) {
     InputFile zex;
     zex.Open(WriteZex("in.zex", text));
     RecordCount n = LoadImportText(loader_, zex, fb_, mark);
@@ -206,7 +207,7 @@ TEST_F(LoaderTest, RefusedRecordStopsTheLoadAndKeepsTheRecordsBefore) {
   zex.Open(WriteZex("in.zex",
                     "**\r\nA1: one\r\n**\r\nA1: two\r\n**\r\nA1: three\r\n**\r\n"
                     "A1: four\r\n**\r\n"));
-  EXPECT_EQ(LoadImportText(loader_, zex, fb_, ShowNoMark), 2u);
+  EXPECT_EQ(LoadImportText(loader_, zex, fb_, [] {}), 2u);
   EXPECT_EQ(loader_.refused_status, 10140);
   EXPECT_EQ(loader_.count, 2u);
   // The loader says nothing itself: the screens and the batch mode report the refusal.
@@ -232,7 +233,7 @@ TEST_F(LoaderTest, ReadFailureIsARunTimeError) {
   };
   ScopedFileOps scoped(failing);
   try {
-    LoadImportText(loader_, zex, fb_, ShowNoMark);
+    LoadImportText(loader_, zex, fb_, [] {});
     ADD_FAILURE() << "a read failure must end the run";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, EIO);

@@ -96,7 +96,7 @@ TEST_F(LoadSessionTest, ARefusedRecordAndAFailedCloseAreStatuses) {
   faulty_.FailCall(fileblock::FileCall::kWrite, 3, ENOSPC);
   InputFile zex;
   zex.Open(WriteZex("in.zex", "**\r\nA1: one\r\n**\r\nA1: two\r\n**\r\nA1: three\r\n**\r\n"));
-  const LoadStatus loaded = session_.Load(zex, ShowNoMark);
+  const LoadStatus loaded = session_.Load(zex, [] {});
   EXPECT_EQ(loaded.end, LoadEnd::kRecordRefused);
   EXPECT_EQ(loaded.engine_status, 10075);  // the disk is full
   EXPECT_EQ(loaded.cause_text, "No space left on device");

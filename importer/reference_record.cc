@@ -12,7 +12,7 @@ void FieldBuffers::Set(zex::Field f, std::string_view text) {
   lengths_[i] = static_cast<std::uint8_t>(n);
 }
 
-void ClearFields(FieldBuffers& fields) { fields.ClearAll(); }
+void ClearFields(FieldBuffers& fields) { fields.lengths_.fill(0); }
 
 void BuildRecord(const FieldBuffers& fields, ReferenceRecord& record) {
   // Zeroing the whole buffer first means nothing of a longer earlier record survives behind

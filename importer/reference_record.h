@@ -96,9 +96,10 @@ class FieldBuffers {
     const auto i = static_cast<std::size_t>(f);
     return std::string_view(texts_[i].data(), lengths_[i]);
   }
-  void ClearAll() { lengths_.fill(0); }
 
  private:
+  friend void ClearFields(FieldBuffers& fields);
+
   // Sixteen length-prefixed texts; every buffer is 70 bytes wide and Set keeps CL, SU and
   // DE to 40, 30 and 60, so nothing longer than its slot can reach the record.
   std::array<std::uint8_t, zex::kFieldCount> lengths_{};

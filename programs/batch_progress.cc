@@ -7,20 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/thousands.h"
+
 namespace zelk::shell {
-namespace {
-
-std::string WithThousands(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
-
-}  // namespace
 
 void ProgressLine::Start(bool wanted, const std::string& program, const std::string& unit,
                          const std::string& input_path) {

@@ -8,6 +8,7 @@
 
 #include "common/file_seam.h"
 #include "common/program_main.h"
+#include "common/thousands.h"
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
@@ -145,9 +146,9 @@ int Repair(const std::string& database) {
     return 1;
   }
   if (report.mended) {
-    PrintResult(data + ": kept " + fileblock::WithThousands(report.kept) + " records, cut " +
-                fileblock::WithThousands(report.cut_bytes) + " bytes; " +
-                fileblock::WithThousands(report.free_slots) + " slots free.");
+    PrintResult(data + ": kept " + WithThousands(report.kept) + " records, cut " +
+                WithThousands(report.cut_bytes) + " bytes; " + WithThousands(report.free_slots) +
+                " slots free.");
   } else {
     PrintResult(data + " was closed correctly: nothing to mend.");
   }
@@ -208,24 +209,21 @@ int ZelkloadMain(int argc, char** argv) {
     }
   }
   const int operands = argc - optind;
-  if (repair) {
-    if (check) return UsageError(kProgram, "--check and --repair do not go together");
-    if (create) return UsageError(kProgram, "--repair mends a database: it does not take --create");
+  if (repair || check) {
+    // Both work on DATABASE alone.
+    if (repair && check) return UsageError(kProgram, "--check and --repair do not go together");
+    const std::string option = repair ? "--repair" : "--check";
+    if (create) {
+      return UsageError(kProgram, option + (repair ? " mends a database" : " changes nothing") +
+                                      ": it does not take --create");
+    }
     if (operands == 0) return UsageError(kProgram, "missing DATABASE");
-    if (operands > 1) return UsageError(kProgram, "--repair takes only DATABASE, not a ZEXFILE");
+    if (operands > 1) return UsageError(kProgram, option + " takes only DATABASE, not a ZEXFILE");
     const std::string database = argv[optind];
     if (importer::ReduceDatabaseName(database).empty())
       return UsageError(kProgram, "empty DATABASE name");
-    return RunBatch(kProgram, [&database] { return Repair(database); });
-  }
-  if (check) {
-    if (create) return UsageError(kProgram, "--check changes nothing: it does not take --create");
-    if (operands == 0) return UsageError(kProgram, "missing DATABASE");
-    if (operands > 1) return UsageError(kProgram, "--check takes only DATABASE, not a ZEXFILE");
-    const std::string database = argv[optind];
-    if (importer::ReduceDatabaseName(database).empty())
-      return UsageError(kProgram, "empty DATABASE name");
-    return RunBatch(kProgram, [&database] { return Check(database); });
+    return RunBatch(kProgram,
+                    [&database, repair] { return repair ? Repair(database) : Check(database); });
   }
   if (operands == 0) return UsageError(kProgram, "missing DATABASE and ZEXFILE");
   if (operands == 1) return UsageError(kProgram, "missing ZEXFILE");

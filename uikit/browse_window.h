@@ -58,7 +58,7 @@ class BrowseWindow {
   std::string title_;
   KitColours colours_{0x17, 0x17, 0x1F, 0x1F};
   KitRect normal_{3, 2, 77, 22};
-  int style_ = 3;
+  int style_ = kKitFrameDoubleSides;
   std::int64_t top_ = 0;
   int left_ = 0;
   bool zoomed_ = false;

@@ -55,7 +55,7 @@ class DirWindow {
 
   KitColours colours_{0x17, 0x17, 0x1F, 0x1F};
   KitRect rect_{4, 3, 78, 20};
-  int style_ = 3;
+  int style_ = kKitFrameDoubleSides;
   std::string masks_ = "*.*";
   std::string title_;
   bool has_title_ = false;

@@ -15,8 +15,6 @@ constexpr BoxChars kStyles[7] = {
     box::kDouble, box::kSingle,
 };
 
-constexpr int kTitleBarStyle = 6;
-
 std::string Repeat(std::uint8_t ch, int count) {
   return count > 0 ? std::string(static_cast<std::size_t>(count), static_cast<char>(ch))
                    : std::string();
@@ -24,7 +22,7 @@ std::string Repeat(std::uint8_t ch, int count) {
 
 }  // namespace
 
-int FrameTopRows(int style) { return style == kTitleBarStyle ? 3 : 1; }
+int FrameTopRows(int style) { return style == kKitFrameTitleBar ? 3 : 1; }
 
 bool OnCloseIcon(const KitRect& rect, int col, int row) {
   int first = rect.x1 + kCloseIconOffset;
@@ -50,7 +48,7 @@ void DrawKitFrame(const KitRect& rect, int style, const KitColours& colours, std
   // Room for the title: on the border it keeps clear of the corners and the close icon.
   int reserved = close_icon ? kCloseIconOffset + kCloseIconWidth : 1;
   std::string_view text = title;
-  if (style == kTitleBarStyle && rect.height() >= 4) {
+  if (style == kKitFrameTitleBar && rect.height() >= 4) {
     int room = inner;
     if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
     int col = rect.x1 + 1 + (inner - static_cast<int>(text.size())) / 2;

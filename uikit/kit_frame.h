@@ -10,6 +10,13 @@ namespace zelk::uikit {
 // vertical sides with single horizontal lines, 4 single vertical sides with double
 // horizontal lines, 5 double lines, 6 single lines with a title bar (the title on its own
 // row, closed below by a double line).
+inline constexpr int kKitFrameBlank = 0;
+inline constexpr int kKitFrameSingle = 1;
+inline constexpr int kKitFrameDouble = 2;
+inline constexpr int kKitFrameDoubleSides = 3;
+inline constexpr int kKitFrameDoubleTopBottom = 4;
+inline constexpr int kKitFrameTitleBar = 6;
+
 struct KitColours {
   std::uint8_t border = 0x17;
   std::uint8_t body = 0x1F;

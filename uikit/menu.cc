@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/console.h"
+#include "common/cp437_case.h"
 #include "platform/key_codes.h"
 #include "platform/screen.h"
 #include "uikit/list_cursor.h"
@@ -12,8 +13,6 @@ namespace {
 
 namespace keys = platform::keys;
 using platform::Screen;
-
-int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 }  // namespace
 

@@ -37,7 +37,6 @@ class Menu {
   void SetPosition(int col, int row);
   void SetItemColours(std::uint8_t hot_highlighted, std::uint8_t text_highlighted,
                       std::uint8_t hot_normal, std::uint8_t text_normal, std::uint8_t unselectable);
-  void SetWindowColours(const KitColours& colours) { window_ = colours; }
   // Blank columns on each side of the item texts.
   void SetGap(int columns) { gap_ = columns < 0 ? 0 : columns; }
   void SetCloseIcon(bool shown) { close_icon_ = shown; }
@@ -65,7 +64,7 @@ class Menu {
 
   std::vector<Item> items_;
   bool allow_esc_ = true;
-  int style_ = 1;
+  int style_ = kKitFrameSingle;
   std::string title_;
   int active_ = 1;
   int col_ = 1, row_ = 1;
