@@ -50,27 +50,27 @@ void RewrapNotes(PendingRecord& record) {
   // `pending` holds the text for the next field: the rest of the field before it, one
   // blank, and the next field with its blank runs shortened. Each field is read before it
   // is written. `marks` are pending's, kept when the record has any.
-  const bool tracking = record.Marks.Has(RecordMarks::kNotesBits | kCarryBit);
+  const bool tracking = record.marks.Has(RecordMarks::kNotesBits | kCarryBit);
   auto note_marks = [&record](std::size_t k) {
-    return MarksWithBlankRunsShortened(record.Notes[k], record.Marks[zex::kN1 + k]);
+    return MarksWithBlankRunsShortened(record.notes[k], record.marks[zex::kN1 + k]);
   };
   Str255 pending;
-  AppendBlankRunsShortened(pending, record.Notes[0]);
+  AppendBlankRunsShortened(pending, record.notes[0]);
   ChangeMarks marks = tracking ? MarksBefore(note_marks(0), 255) : ChangeMarks();
-  for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
+  for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
     if (tracking) {
       const ChangeMarks next = note_marks(k + 1);
-      record.Marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
+      record.marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
       const std::size_t rest = pending.size() - rest_start;
       marks = JoinedMarks(marks >> rest_start, rest, rest > 0 ? 1 : 0, next);
     }
-    record.Notes[k] = pending.view().substr(0, line_length);
+    record.notes[k] = pending.view().substr(0, line_length);
     pending = pending.view().substr(rest_start);
     // One blank keeps the last word of one input line apart from the next line's first.
     if (!pending.empty()) pending.push_back(' ');
-    AppendBlankRunsShortened(pending, record.Notes[k + 1]);
+    AppendBlankRunsShortened(pending, record.notes[k + 1]);
   }
   SetLastNote(record, pending, marks, tracking);
 }
@@ -89,20 +89,20 @@ bool AbiInformReader::ReadLine(std::string_view line, LineSource& more, PendingR
   } else if (found.Has(kTerms)) {
     SetDescriptorsThrough(record, text, Terms);
   } else if (found.Has(kAbstract)) {
-    record.Notes[0] = text;
+    record.notes[0] = text;
     // Each line's marks are taken before the next line is read.
     const ChangeMarks marks = MarksOf(record, text);
-    if (Tracking(record, marks, MarkBit(zex::kN1))) record.Marks.Set(zex::kN1, marks);
+    if (Tracking(record, marks, MarkBit(zex::kN1))) record.marks.Set(zex::kN1, marks);
     // The next five lines are the rest of the abstract, whatever they hold. When the input
     // ends first, what was read is still wrapped.
-    for (std::size_t k = 1; k < record.Notes.size(); ++k) {
+    for (std::size_t k = 1; k < record.notes.size(); ++k) {
       if (more.AtEnd()) break;
       const std::string_view note = From(more.ReadLine(), 3);
       const ChangeMarks note_marks = MarksOf(record, note);
       if (Tracking(record, note_marks, MarkBit(zex::kN1 + k))) {
-        record.Marks.Set(zex::kN1 + k, note_marks);
+        record.marks.Set(zex::kN1 + k, note_marks);
       }
-      record.Notes[k] = note;
+      record.notes[k] = note;
     }
     RewrapNotes(record);
   }

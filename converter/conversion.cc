@@ -24,7 +24,7 @@ void StartConversion(ConversionState& state, std::string_view subject) {
   state.lines_may_hold_cr = false;
   state.reader.ResetCharactersChanged();
   state.characters_changed = 0;
-  state.record.Marks.reader = &state.reader;
+  state.record.marks.reader = &state.reader;
 }
 
 std::vector<std::string> NoRecordsLines(std::string_view input_type,

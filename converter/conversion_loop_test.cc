@@ -127,8 +127,8 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   r.PB = "  ";
   r.CL = "C";
   r.DE = "  ";
-  r.Notes[0] = "\x01\x02note";
-  r.Notes[5] = "\xE1\xE1";
+  r.notes[0] = "\x01\x02note";
+  r.notes[5] = "\xE1\xE1";
   WriteRecord(*state);
   EXPECT_EQ(state->record_count, 1u);
   EXPECT_FALSE(HoldsMainText(state->record));

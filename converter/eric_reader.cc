@@ -111,12 +111,12 @@ bool EricReader::ReadTagLine(std::string_view tag, std::string_view line,
     if (source_details_come_) source += source_details_;
     SetSource(record, source, source_marks);
     record.CarryText.clear();
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+    record.marks.Set(RecordMarks::kCarry, ChangeMarks());
   } else if (tag == "OT") {
     AddDescriptor(record, text);
   } else if (tag == "OID") {
     const ChangeMarks marks = MarksOf(record, text);
-    if (Tracking(record, marks, MarkBit(zex::kCL))) record.Marks.Set(zex::kCL, marks);
+    if (Tracking(record, marks, MarkBit(zex::kCL))) record.marks.Set(zex::kCL, marks);
     record.CL = text;
   } else if (tag == "AB") {
     const std::string_view abstract = TrimTrailingBlanks(From(long_line, 7));
@@ -148,7 +148,7 @@ bool EricReader::ReadCdRomLine(std::string_view line, LineSource& more, PendingR
   }
   if (found.Has(kNumber)) {
     const ChangeMarks marks = MarksOf(record, From(line, 5));
-    if (Tracking(record, marks, MarkBit(zex::kCL))) record.Marks.Set(zex::kCL, marks);
+    if (Tracking(record, marks, MarkBit(zex::kCL))) record.marks.Set(zex::kCL, marks);
     record.CL = From(line, 5);
     line = From(line, 5);  // the descriptor and abstract tests see the shortened line
     found = FindLabels(line, kEricLabels);

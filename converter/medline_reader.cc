@@ -104,46 +104,46 @@ TagsFound FindTags(std::string_view line) {
 void PlaceTitleRest(PendingRecord& record) {
   Str255 rest = record.CarryText;
   // The marks of `rest`, followed only when CarryText has any.
-  const bool marked = record.Marks.Has(kCarryBit);
+  const bool marked = record.marks.Has(kCarryBit);
   ChangeMarks marks =
-      marked ? MarksBefore(record.Marks[RecordMarks::kCarry], rest.size()) : ChangeMarks();
+      marked ? MarksBefore(record.marks[RecordMarks::kCarry], rest.size()) : ChangeMarks();
   auto place = [&](Str255& line, zex::Field field) {
-    if (marked || record.Marks.Has(MarkBit(field))) {
+    if (marked || record.marks.Has(MarkBit(field))) {
       std::size_t rest_start = 0;
-      record.Marks.Set(field, MarksBefore(marks, WrapPoint(rest, 70, rest_start)));
+      record.marks.Set(field, MarksBefore(marks, WrapPoint(rest, 70, rest_start)));
       marks >>= rest_start;
     }
     WrapText(rest, 70, line, rest);
   };
   if (!rest.empty() && !record.TitleLine2Taken) {
     place(record.T2, zex::kT2);
-    record.TitleRestInT2 = true;
+    record.title_rest_in_t2 = true;
   }
   if (!rest.empty() && !record.TitleLine3Taken) {
     place(record.T3, zex::kT3);
-    record.TitleRestInT3 = true;
+    record.title_rest_in_t3 = true;
   }
 }
 
 // A continuation line takes the place of the placed rest. A line not taken before holds
 // nothing but the placing, so it is emptied.
 void TakeBackTitleRest(PendingRecord& record) {
-  if (record.TitleRestInT2) {
+  if (record.title_rest_in_t2) {
     record.T2.clear();
-    record.Marks.Set(zex::kT2, ChangeMarks());
+    record.marks.Set(zex::kT2, ChangeMarks());
   }
-  if (record.TitleRestInT3) {
+  if (record.title_rest_in_t3) {
     record.T3.clear();
-    record.Marks.Set(zex::kT3, ChangeMarks());
+    record.marks.Set(zex::kT3, ChangeMarks());
   }
-  record.TitleRestInT2 = record.TitleRestInT3 = false;
+  record.title_rest_in_t2 = record.title_rest_in_t3 = false;
 }
 
 // The title has ended: the lines filled by its placed rest count as taken.
 void EndTitle(PendingRecord& record) {
-  record.TitleLine2Taken |= record.TitleRestInT2;
-  record.TitleLine3Taken |= record.TitleRestInT3;
-  record.TitleRestInT2 = record.TitleRestInT3 = false;
+  record.TitleLine2Taken |= record.title_rest_in_t2;
+  record.TitleLine3Taken |= record.title_rest_in_t3;
+  record.title_rest_in_t2 = record.title_rest_in_t3 = false;
 }
 
 // The rules of one line, the title already ended or continued as the line decides. Kept
@@ -164,7 +164,7 @@ void EndTitle(PendingRecord& record) {
     }
     WrapText(line, 70, record.T1, record.CarryText);
     record.TitleSeen = true;
-    record.PreviousLineWasTitle = true;
+    record.previous_line_was_title = true;
   }
   if (continues_title) {
     if (!record.TitleLine2Taken) {
@@ -175,12 +175,12 @@ void EndTitle(PendingRecord& record) {
       }
       record.TitleLine2Taken = true;
       WrapText(text, 70, record.T2, record.CarryText);
-      record.PreviousLineWasTitle2 = true;
+      record.previous_line_was_title2 = true;
     } else {
       const ChangeMarks marks = MarksAfterCarry(record, From(line, 7));
       if (Tracking(record, marks, MarkBit(zex::kT3) | kCarryBit)) {
-        record.Marks.Set(zex::kT3, marks);
-        record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+        record.marks.Set(zex::kT3, marks);
+        record.marks.Set(RecordMarks::kCarry, ChangeMarks());
       }
       record.T3 = AfterCarry(record, From(line, 7));
       record.TitleLine3Taken = true;
@@ -196,7 +196,7 @@ void EndTitle(PendingRecord& record) {
       // Unmarked text appended leaves DE's marks as they are.
       if (PiecesMayHoldMarks(record)) {
         const ChangeMarks marks = MarksOf(record, From(line, 7));
-        record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 1, marks));
+        record.marks.Set(zex::kDE, JoinedMarks(record.marks[zex::kDE], record.DE.size(), 1, marks));
       }
       record.DE += " ";
       record.DE += From(line, 7);
@@ -214,10 +214,10 @@ void EndTitle(PendingRecord& record) {
 void ReadMedlineLine(PendingRecord& record, std::string_view line) {
   // A title continuation follows the title line (or the first continuation) directly;
   // a continuation of any other field must not be taken for title text.
-  const bool after_title = record.PreviousLineWasTitle;
-  const bool after_title2 = record.PreviousLineWasTitle2;
-  record.PreviousLineWasTitle = false;
-  record.PreviousLineWasTitle2 = false;
+  const bool after_title = record.previous_line_was_title;
+  const bool after_title2 = record.previous_line_was_title2;
+  record.previous_line_was_title = false;
+  record.previous_line_was_title2 = false;
 
   const TagsFound tags = FindTags(line);
   const bool title_open = after_title || after_title2;
@@ -239,7 +239,7 @@ void ReadMedlineLine(PendingRecord& record, std::string_view line) {
   ApplyRules(record, line, tags, continues_title);
   // A title that a next line may still continue has its rest placed already, so that it
   // is not lost when the record ends here.
-  if (record.PreviousLineWasTitle || record.PreviousLineWasTitle2) PlaceTitleRest(record);
+  if (record.previous_line_was_title || record.previous_line_was_title2) PlaceTitleRest(record);
 }
 
 }  // namespace zelk::converter

@@ -15,23 +15,23 @@ void ResetRecord(PendingRecord& record) {
                        &record.DE, &record.CarryText}) {
     text->clear();
   }
-  for (Str255& note : record.Notes) note.clear();
+  for (Str255& note : record.notes) note.clear();
   static_cast<RecordProgress&>(record) = RecordProgress{};
-  record.Marks.Clear();  // keeps Marks.reader
+  record.marks.Clear();  // keeps marks.reader
 }
 
 ChangeMarks MarksOfMarked(const PendingRecord& record, std::string_view piece) {
   ChangeMarks marks;
-  if (record.Marks.reader != nullptr) {
-    record.Marks.reader->ForEachChangeWithin(piece, [&marks](std::size_t at) {
+  if (record.marks.reader != nullptr) {
+    record.marks.reader->ForEachChangeWithin(piece, [&marks](std::size_t at) {
       if (at < marks.size()) marks.set(at);
     });
   }
   const char* carry = record.CarryText.data();
-  if (record.Marks.Has(kCarryBit) && piece.data() >= carry &&
+  if (record.marks.Has(kCarryBit) && piece.data() >= carry &&
       piece.data() < carry + record.CarryText.size()) {
     const auto offset = static_cast<std::size_t>(piece.data() - carry);
-    marks |= MarksBefore(record.Marks[RecordMarks::kCarry], record.CarryText.size()) >> offset;
+    marks |= MarksBefore(record.marks[RecordMarks::kCarry], record.CarryText.size()) >> offset;
     marks = MarksBefore(marks, piece.size());
   }
   return marks;
@@ -51,8 +51,8 @@ std::size_t MarkWrap(PendingRecord& record, std::string_view text, const ChangeM
                      std::size_t width, zex::Field field) {
   std::size_t rest_start = 0;
   const std::size_t line_length = WrapPoint(text, width, rest_start);
-  record.Marks.Set(static_cast<std::size_t>(field), MarksBefore(marks, line_length));
-  record.Marks.Set(RecordMarks::kCarry, marks >> rest_start);
+  record.marks.Set(static_cast<std::size_t>(field), MarksBefore(marks, line_length));
+  record.marks.Set(RecordMarks::kCarry, marks >> rest_start);
   return rest_start;
 }
 
@@ -68,22 +68,22 @@ void AddToA2(PendingRecord& record, std::string_view piece, std::string_view sep
   }
   if (a2.size() + separator.size() + piece.size() <= kWidth) {
     if (separator.empty() && piece.empty()) return;  // adds nothing
-    record.A2JoinStarts[record.A2JoinCount++] = static_cast<std::uint8_t>(a2.size());
+    record.a2_join_starts[record.a2_join_count++] = static_cast<std::uint8_t>(a2.size());
     a2 += separator;
     a2 += piece;
     return;
   }
-  record.AuthorsClosed = true;
+  record.authors_closed = true;
   // Take off the last authors, whole, until the mark fits; the first one always stays.
   const std::size_t mark = separator.size() + kAuthorsLeftOutMark.size();
   std::size_t end = a2.size();
-  std::size_t joins = record.A2JoinCount;
-  while (end + mark > kWidth && joins > 0) end = record.A2JoinStarts[--joins];
+  std::size_t joins = record.a2_join_count;
+  while (end + mark > kWidth && joins > 0) end = record.a2_join_starts[--joins];
   if (end + mark > kWidth) return;
   a2.truncate(end);
   a2 += separator;
   a2 += kAuthorsLeftOutMark;
-  record.A2JoinCount = static_cast<std::uint8_t>(joins);
+  record.a2_join_count = static_cast<std::uint8_t>(joins);
 }
 
 }  // namespace
@@ -97,28 +97,28 @@ namespace {
 [[gnu::noinline]] void MarkAuthorText(PendingRecord& record, zex::Field field, std::size_t old_size,
                                       std::size_t separator_size, const ChangeMarks& marks) {
   const ShortString<70>& text = field == zex::kA1 ? record.A1 : record.A2;
-  if (field == zex::kA2 && record.AuthorsClosed) {
+  if (field == zex::kA2 && record.authors_closed) {
     // Without room even for the mark, A2 stays as it was.
     const std::size_t mark = separator_size + kAuthorsLeftOutMark.size();
     if (text.size() >= mark && text.view().ends_with(kAuthorsLeftOutMark)) {
-      record.Marks.Set(field, MarksBefore(record.Marks[field], text.size() - mark));
+      record.marks.Set(field, MarksBefore(record.marks[field], text.size() - mark));
     }
     return;
   }
   if (text.size() == old_size) return;  // nothing added
   const ChangeMarks joined =
-      old_size == 0 ? marks : JoinedMarks(record.Marks[field], old_size, separator_size, marks);
-  record.Marks.Set(field, MarksBefore(joined, 70));
+      old_size == 0 ? marks : JoinedMarks(record.marks[field], old_size, separator_size, marks);
+  record.marks.Set(field, MarksBefore(joined, 70));
 }
 
 }  // namespace
 
 void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_view separator,
                    std::size_t line_length, bool hyphens_to_blanks) {
-  if (record.AuthorsClosed) return;
+  if (record.authors_closed) return;
   // The marks follow the text from the sizes before (a blank turned hyphen keeps its place).
   const ChangeMarks marks = PiecesMayHoldMarks(record) ? MarksOf(record, piece) : ChangeMarks();
-  if (!record.AuthorsInA2 && record.A1.size() + line_length <= 70) {
+  if (!record.authors_in_a2 && record.A1.size() + line_length <= 70) {
     const std::size_t old_size = record.A1.size();
     if (record.A1.empty()) {
       record.A1 = piece;
@@ -128,10 +128,10 @@ void AddAuthorText(PendingRecord& record, std::string_view piece, std::string_vi
     }
     if (marks.any()) MarkAuthorText(record, zex::kA1, old_size, separator.size(), marks);
   } else {
-    record.AuthorsInA2 = true;
+    record.authors_in_a2 = true;
     const std::size_t old_size = record.A2.size();
     AddToA2(record, piece, separator);
-    if (marks.any() || (record.AuthorsClosed && record.Marks.Has(MarkBit(zex::kA2)))) {
+    if (marks.any() || (record.authors_closed && record.marks.Has(MarkBit(zex::kA2)))) {
       MarkAuthorText(record, zex::kA2, old_size, separator.size(), marks);
     }
   }
@@ -151,11 +151,11 @@ void MarkTitle(PendingRecord& record, std::string_view text, ChangeMarks marks) 
     if (field != zex::kT1 && text.empty()) break;
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(text, 70, rest_start);
-    record.Marks.Set(field, MarksBefore(marks, line_length));
+    record.marks.Set(field, MarksBefore(marks, line_length));
     marks >>= rest_start;
     text = text.substr(rest_start < text.size() ? rest_start : text.size());
   }
-  record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+  record.marks.Set(RecordMarks::kCarry, ChangeMarks());
 }
 
 void SetTitle(PendingRecord& record, std::string_view text) {
@@ -179,7 +179,7 @@ void SetSource(PendingRecord& record, std::string_view text, const ChangeMarks& 
   if (Tracking(record, marks, kTargets)) {
     const std::size_t rest_start = MarkWrap(record, text, marks, 70, zex::kPB);
     if (rest_start < text.size()) {
-      record.Marks.Set(zex::kP2, MarksBefore(record.Marks[RecordMarks::kCarry], 70));
+      record.marks.Set(zex::kP2, MarksBefore(record.marks[RecordMarks::kCarry], 70));
     }
   }
   WrapText(text, 70, record.PB, record.CarryText);
@@ -193,7 +193,7 @@ void SetDescriptors(PendingRecord& record, std::string_view text) {
 void SetDescriptors(PendingRecord& record, std::string_view text, const ChangeMarks& marks) {
   if (Tracking(record, marks, MarkBit(zex::kDE) | kCarryBit)) {
     MarkWrap(record, text, marks, 60, zex::kDE);
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+    record.marks.Set(RecordMarks::kCarry, ChangeMarks());
   }
   WrapText(text, 60, record.DE, record.CarryText);
   record.CarryText.clear();
@@ -204,10 +204,10 @@ void SetLastNote(PendingRecord& record, const Str255& pending, const ChangeMarks
   std::size_t rest_start = 0;
   const std::size_t last_length = WrapPoint(pending, 70, rest_start);
   if (tracking) {
-    record.Marks.Set(zex::kN6, MarksBefore(marks, last_length));
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+    record.marks.Set(zex::kN6, MarksBefore(marks, last_length));
+    record.marks.Set(RecordMarks::kCarry, ChangeMarks());
   }
-  record.Notes.back() = pending.view().substr(0, last_length);
+  record.notes.back() = pending.view().substr(0, last_length);
   record.CarryText.clear();
 }
 
@@ -229,16 +229,16 @@ void FillNotesFromLongLine(PendingRecord& record, const char* long_line) {
   ChangeMarks marks = MarksOf(record, chunk(0));
   const bool tracking =
       Tracking(record, marks, RecordMarks::kNotesBits | kCarryBit) ||
-      (record.Marks.reader != nullptr && record.Marks.reader->ChangesWithin(text) > 0);
-  for (std::size_t k = 0; k + 1 < record.Notes.size(); ++k) {
+      (record.marks.reader != nullptr && record.marks.reader->ChangesWithin(text) > 0);
+  for (std::size_t k = 0; k + 1 < record.notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t line_length = WrapPoint(pending, 70, rest_start);
     if (tracking) {
-      record.Marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
+      record.marks.Set(zex::kN1 + k, MarksBefore(marks, line_length));
       marks >>= rest_start;
       marks = JoinedMarks(marks, pending.size() - rest_start, 0, MarksOf(record, chunk(k + 1)));
     }
-    record.Notes[k] = pending.view().substr(0, line_length);
+    record.notes[k] = pending.view().substr(0, line_length);
     pending = pending.view().substr(rest_start);
     pending += chunk(k + 1);
   }

@@ -37,21 +37,21 @@ struct RecordProgress {
   bool TitleLine3Taken = false;
   // MEDLINE: what the line handed to its reader just before the current one did. Title
   // continuation lines follow the title line directly, and the third line the second.
-  bool PreviousLineWasTitle = false;
-  bool PreviousLineWasTitle2 = false;
+  bool previous_line_was_title = false;
+  bool previous_line_was_title2 = false;
   // MEDLINE: T2 (T3) holds the placed rest of a title that a continuation line may still
   // replace; the line counts as taken once the title has ended.
-  bool TitleRestInT2 = false;
-  bool TitleRestInT3 = false;
+  bool title_rest_in_t2 = false;
+  bool title_rest_in_t3 = false;
 
   // Authors (AddAuthorText). Once an author has not fitted into A1, every later author of the
   // record goes to A2; once one has not fitted into A2, no later author is added.
-  bool AuthorsInA2 = false;
-  bool AuthorsClosed = false;
+  bool authors_in_a2 = false;
+  bool authors_closed = false;
   // Where each author joined to A2 after its first one begins (the index of its separator),
   // so that the last ones can be taken off whole. Each join adds at least one byte to A2.
-  // A2JoinStarts (in PendingRecord) holds A2JoinCount of them; the entries behind are stale.
-  std::uint8_t A2JoinCount = 0;
+  // a2_join_starts (in PendingRecord) holds a2_join_count of them; the entries behind are stale.
+  std::uint8_t a2_join_count = 0;
 };
 
 struct PendingRecord : RecordProgress {
@@ -62,12 +62,12 @@ struct PendingRecord : RecordProgress {
   Str255 PB, P2;
   Str255 CL;
   Str255 DE;
-  std::array<Str255, kNotesCount> Notes;  // N1 to N6
+  std::array<Str255, kNotesCount> notes;  // N1 to N6
   Str255 CarryText;
-  std::array<std::uint8_t, 70> A2JoinStarts{};
+  std::array<std::uint8_t, 70> a2_join_starts{};
   // Where the texts hold characters replaced to fit the PC set (the field operations keep
   // them; the readers' own edits of a field call the marking helpers below).
-  RecordMarks Marks;
+  RecordMarks marks;
 };
 
 // Empties every field and CarryText, resets the RecordProgress part to its initial values and
@@ -76,9 +76,9 @@ void ResetRecord(PendingRecord& record);
 
 // False when neither the line read last nor CarryText holds a mark: then no piece has any.
 inline bool PiecesMayHoldMarks(const PendingRecord& record) {
-  const LineReader* reader = record.Marks.reader;
+  const LineReader* reader = record.marks.reader;
   return (reader != nullptr && reader->HasChanges()) ||
-         record.Marks.Has(RecordMarks::Bit(RecordMarks::kCarry));
+         record.marks.Has(RecordMarks::Bit(RecordMarks::kCarry));
 }
 // The marks of `piece`: a view of the line the reader read last, or of CarryText; any other
 // text holds none. Inline for the common case, a line without replaced characters.
@@ -96,7 +96,7 @@ std::size_t MarkWrap(PendingRecord& record, std::string_view text, const ChangeM
 // True when marks must be made for an operation that puts a text with `marks` into the texts
 // `targets` (RecordMarks bits): it has some, or a target has some that it replaces.
 inline bool Tracking(const PendingRecord& record, const ChangeMarks& marks, std::uint32_t targets) {
-  return marks.any() || record.Marks.Has(targets);
+  return marks.any() || record.marks.Has(targets);
 }
 inline constexpr std::uint32_t MarkBit(std::size_t text) { return RecordMarks::Bit(text); }
 inline constexpr std::uint32_t kCarryBit = RecordMarks::Bit(RecordMarks::kCarry);

@@ -110,19 +110,19 @@ TEST(SetDescriptorsTest, ReplacesAndKeepsSixty) {
 
 TEST(FillNotesTest, ShortLineReplacesAllSix) {
   PendingRecord record;
-  for (auto& note : record.Notes) note = "stale";
+  for (auto& note : record.notes) note = "stale";
   FillNotesFromLongLine(record, "IS: hello world");
-  EXPECT_EQ(record.Notes[0].str(), "hello world");
-  for (std::size_t k = 1; k < 6; ++k) EXPECT_TRUE(record.Notes[k].empty()) << k;
+  EXPECT_EQ(record.notes[0].str(), "hello world");
+  for (std::size_t k = 1; k < 6; ++k) EXPECT_TRUE(record.notes[k].empty()) << k;
   FillNotesFromLongLine(record, "abc");
-  EXPECT_TRUE(record.Notes[0].empty());
+  EXPECT_TRUE(record.notes[0].empty());
 }
 
 TEST(FillNotesTest, TextEndsAtTheFirstZeroByte) {
   PendingRecord record;
   const char line[] = "AB: abc\0def";
   FillNotesFromLongLine(record, line);
-  EXPECT_EQ(record.Notes[0].str(), "abc");
+  EXPECT_EQ(record.notes[0].str(), "abc");
 }
 
 TEST(FillNotesTest, ChunksJoinAgainAcrossTheirBoundary) {
@@ -130,9 +130,9 @@ TEST(FillNotesTest, ChunksJoinAgainAcrossTheirBoundary) {
   // The word "abcdefghij" straddles bytes 80 and 81 of the text.
   std::string line = "XX: " + std::string(75, 'x') + " abcdefghij tail";
   FillNotesFromLongLine(record, line.c_str());
-  EXPECT_EQ(record.Notes[0].str(), std::string(70, 'x'));  // a hard cut
-  EXPECT_EQ(record.Notes[1].str(), "xxxxx abcdefghij tail");
-  EXPECT_TRUE(record.Notes[2].empty());
+  EXPECT_EQ(record.notes[0].str(), std::string(70, 'x'));  // a hard cut
+  EXPECT_EQ(record.notes[1].str(), "xxxxx abcdefghij tail");
+  EXPECT_TRUE(record.notes[2].empty());
 }
 
 TEST(FillNotesTest, KeepsAtMost480BytesAndWhatFitsIntoSixFields) {
@@ -143,28 +143,28 @@ TEST(FillNotesTest, KeepsAtMost480BytesAndWhatFitsIntoSixFields) {
   FillNotesFromLongLine(record, line.c_str());
   std::string seven_words;
   for (int i = 0; i < 7; ++i) seven_words += (i ? " " : "") + std::string("abcdefghi");
-  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(record.Notes[k].str(), seven_words) << k;
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(record.notes[k].str(), seven_words) << k;
   EXPECT_TRUE(record.CarryText.empty());
 }
 
 TEST(RewrapNotesTest, ShortensBlankRunsAndJoinsWithOneBlank) {
   PendingRecord record;
-  record.Notes[0] = "first  line   of text";
-  record.Notes[1] = std::string(60, 'a') + " " + std::string(15, 'b');
-  record.Notes[2] = "ccc";
+  record.notes[0] = "first  line   of text";
+  record.notes[1] = std::string(60, 'a') + " " + std::string(15, 'b');
+  record.notes[2] = "ccc";
   RewrapNotes(record);
-  EXPECT_EQ(record.Notes[0].str(), "first line of text");
-  EXPECT_EQ(record.Notes[1].str(), std::string(60, 'a'));
-  EXPECT_EQ(record.Notes[2].str(), std::string(15, 'b') + " ccc");
-  EXPECT_TRUE(record.Notes[3].empty());
+  EXPECT_EQ(record.notes[0].str(), "first line of text");
+  EXPECT_EQ(record.notes[1].str(), std::string(60, 'a'));
+  EXPECT_EQ(record.notes[2].str(), std::string(15, 'b') + " ccc");
+  EXPECT_TRUE(record.notes[3].empty());
 }
 
 TEST(RewrapNotesTest, ARestCarriedIntoAnEmptyFieldKeepsItsJoiningBlank) {
   PendingRecord record;
-  record.Notes[0] = std::string(60, 'a') + " " + std::string(15, 'b');
+  record.notes[0] = std::string(60, 'a') + " " + std::string(15, 'b');
   RewrapNotes(record);
-  EXPECT_EQ(record.Notes[0].str(), std::string(60, 'a'));
-  EXPECT_EQ(record.Notes[1].str(), std::string(15, 'b') + " ");
+  EXPECT_EQ(record.notes[0].str(), std::string(60, 'a'));
+  EXPECT_EQ(record.notes[1].str(), std::string(15, 'b') + " ");
 }
 
 TEST(RewrapNotesTest, KeepsAtMostSixFieldsOfSeventy) {
@@ -172,15 +172,15 @@ TEST(RewrapNotesTest, KeepsAtMostSixFieldsOfSeventy) {
   // 500 bytes over six lines, words of 9 bytes.
   std::string all;
   for (int i = 0; i < 50; ++i) all += "abcdefghi ";
-  for (std::size_t k = 0; k < 6; ++k) record.Notes[k] = all.substr(k * 84, 84);
+  for (std::size_t k = 0; k < 6; ++k) record.notes[k] = all.substr(k * 84, 84);
   RewrapNotes(record);
   std::size_t kept = 0;
-  for (const auto& note : record.Notes) {
+  for (const auto& note : record.notes) {
     EXPECT_LE(note.size(), 70u);
     kept += note.size();
   }
   EXPECT_LE(kept, 420u);
-  EXPECT_EQ(record.Notes[0].view().substr(0, 19), "abcdefghi abcdefghi");
+  EXPECT_EQ(record.notes[0].view().substr(0, 19), "abcdefghi abcdefghi");
 }
 
 TEST(ResetRecordTest, EmptiesEverything) {
@@ -189,34 +189,34 @@ TEST(ResetRecordTest, EmptiesEverything) {
   record.A2 = "b";
   record.T1 = record.T2 = record.T3 = "t";
   record.PB = record.P2 = record.CL = record.DE = record.CarryText = "x";
-  for (auto& note : record.Notes) note = "n";
+  for (auto& note : record.notes) note = "n";
   record.TitleSeen = record.TitleLine2Taken = record.TitleLine3Taken = true;
-  record.PreviousLineWasTitle = record.PreviousLineWasTitle2 = true;
-  record.TitleRestInT2 = record.TitleRestInT3 = true;
-  record.AuthorsInA2 = record.AuthorsClosed = true;
-  record.A2JoinCount = 3;
+  record.previous_line_was_title = record.previous_line_was_title2 = true;
+  record.title_rest_in_t2 = record.title_rest_in_t3 = true;
+  record.authors_in_a2 = record.authors_closed = true;
+  record.a2_join_count = 3;
   InputFile never_opened;
   const LineReader reader(never_opened);
-  record.Marks.reader = &reader;
+  record.marks.reader = &reader;
   ChangeMarks marks;
   marks.set(0);
-  record.Marks.Set(zex::kT1, marks);
-  record.Marks.Set(RecordMarks::kCarry, marks);
+  record.marks.Set(zex::kT1, marks);
+  record.marks.Set(RecordMarks::kCarry, marks);
   ResetRecord(record);
   EXPECT_TRUE(record.A1.empty() && record.A2.empty() && record.T1.empty() && record.T2.empty() &&
               record.T3.empty() && record.PB.empty() && record.P2.empty() && record.CL.empty() &&
               record.DE.empty() && record.CarryText.empty());
-  for (auto& note : record.Notes) EXPECT_TRUE(note.empty());
+  for (auto& note : record.notes) EXPECT_TRUE(note.empty());
   EXPECT_FALSE(record.TitleSeen || record.TitleLine2Taken || record.TitleLine3Taken ||
-               record.PreviousLineWasTitle || record.PreviousLineWasTitle2 ||
-               record.TitleRestInT2 || record.TitleRestInT3 || record.AuthorsInA2 ||
-               record.AuthorsClosed);
-  EXPECT_EQ(record.A2JoinCount, 0);
+               record.previous_line_was_title || record.previous_line_was_title2 ||
+               record.title_rest_in_t2 || record.title_rest_in_t3 || record.authors_in_a2 ||
+               record.authors_closed);
+  EXPECT_EQ(record.a2_join_count, 0);
   // The marks are cleared, but the reader they are made from stays for the next record.
-  EXPECT_FALSE(record.Marks.any);
-  EXPECT_EQ(record.Marks.marked, 0u);
-  EXPECT_TRUE(record.Marks[zex::kT1].none() && record.Marks[RecordMarks::kCarry].none());
-  EXPECT_EQ(record.Marks.reader, &reader);
+  EXPECT_FALSE(record.marks.any);
+  EXPECT_EQ(record.marks.marked, 0u);
+  EXPECT_TRUE(record.marks[zex::kT1].none() && record.marks[RecordMarks::kCarry].none());
+  EXPECT_EQ(record.marks.reader, &reader);
 }
 
 }  // namespace

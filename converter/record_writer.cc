@@ -32,7 +32,7 @@ std::string_view FieldText(const PendingRecord& r, zex::Field field) {
     case zex::kSU:
       return {};
     default:
-      return r.Notes[static_cast<std::size_t>(field - zex::kN1)];
+      return r.notes[static_cast<std::size_t>(field - zex::kN1)];
   }
 }
 
@@ -61,7 +61,7 @@ void WriteField(OutputFile& output, zex::Field field, std::string_view text, boo
 // line's room. Looks only at texts that hold marks.
 void CountWrittenChanges(ConversionState& state) {
   const PendingRecord& r = state.record;
-  for (std::uint32_t bits = r.Marks.marked; bits != 0; bits &= bits - 1) {
+  for (std::uint32_t bits = r.marks.marked; bits != 0; bits &= bits - 1) {
     const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
     if (i >= static_cast<std::size_t>(zex::kFieldCount)) continue;  // CarryText: not written
     const auto field = static_cast<zex::Field>(i);
@@ -73,7 +73,7 @@ void CountWrittenChanges(ConversionState& state) {
     if (trim) text = TrimLeft(text);
     const std::size_t room = zex::kMaxLineLength - zex::Info(field).label.size();
     const std::size_t written = text.size() < room ? text.size() : room;
-    state.characters_changed += r.Marks[i].CountFrom(whole - text.size(), written);
+    state.characters_changed += r.marks[i].CountFrom(whole - text.size(), written);
   }
 }
 
@@ -84,7 +84,7 @@ void WriteRecord(ConversionState& state) {
   OutputFile& out = state.output;
   const bool cr = state.lines_may_hold_cr;
   ++state.record_count;
-  if (r.Marks.any) CountWrittenChanges(state);
+  if (r.marks.any) CountWrittenChanges(state);
   out.WriteLine(zex::kSeparator);
   WriteField(out, zex::kA1, r.A1, true, cr);
   WriteField(out, zex::kA2, r.A2, true, cr);
@@ -99,8 +99,8 @@ void WriteRecord(ConversionState& state) {
     out.WriteLine(state.subject_text);
   }
   WriteField(out, zex::kDE, r.DE, true, cr);
-  for (std::size_t k = 0; k < r.Notes.size(); ++k) {
-    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.Notes[k], true, cr);
+  for (std::size_t k = 0; k < r.notes.size(); ++k) {
+    WriteField(out, static_cast<zex::Field>(zex::kN1 + static_cast<int>(k)), r.notes[k], true, cr);
   }
   ResetRecord(r);
 }

@@ -41,7 +41,7 @@ bool HoldsAnyText(const PendingRecord& r) {
       !r.PB.empty() || !r.P2.empty() || !r.CL.empty() || !r.DE.empty()) {
     return true;
   }
-  for (const Str255& note : r.Notes) {
+  for (const Str255& note : r.notes) {
     if (!note.empty()) return true;
   }
   return false;
@@ -225,8 +225,8 @@ void RisReader::KeepMarksOfLine(ChangeMarks& kept, std::string_view text,
 }
 
 void RisReader::SetClassification(PendingRecord& record, std::string_view text) {
-  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kCL))) {
-    record.Marks.Set(zex::kCL, MarksOf(record, text));
+  if (PiecesMayHoldMarks(record) || record.marks.Has(MarkBit(zex::kCL))) {
+    record.marks.Set(zex::kCL, MarksOf(record, text));
   }
   record.CL = text;
 }
@@ -288,7 +288,7 @@ bool RisReader::FinishRecord(PendingRecord& record) {
     add(":", pages, page_marks);
     SetSource(record, source, marks);
     record.CarryText.clear();
-    record.Marks.Set(RecordMarks::kCarry, ChangeMarks());
+    record.marks.Set(RecordMarks::kCarry, ChangeMarks());
   }
   // A publisher whose name part is empty ("PB  - , London") was still remembered.
   if (HoldsAnyText(record) || any_part || !publisher_.empty()) return true;

@@ -17,9 +17,9 @@ namespace {
 [[gnu::noinline]] void MarkDescriptor(PendingRecord& record, std::string_view text) {
   const ChangeMarks marks = MarksOf(record, text);
   if (record.DE.empty()) {
-    record.Marks.Set(zex::kDE, marks);
+    record.marks.Set(zex::kDE, marks);
   } else if (marks.any()) {
-    record.Marks.Set(zex::kDE, JoinedMarks(record.Marks[zex::kDE], record.DE.size(), 2, marks));
+    record.marks.Set(zex::kDE, JoinedMarks(record.marks[zex::kDE], record.DE.size(), 2, marks));
   }
 }
 
@@ -36,7 +36,7 @@ void AddDescriptor(PendingRecord& record, std::string_view text) {
   if (!fits) return;
   // The marks of the text as it is once its stars and blanks are gone (a replaced character
   // among them goes with them).
-  if (PiecesMayHoldMarks(record) || record.Marks.Has(MarkBit(zex::kDE))) {
+  if (PiecesMayHoldMarks(record) || record.marks.Has(MarkBit(zex::kDE))) {
     MarkDescriptor(record, text);
   }
   if (record.DE.empty()) {
@@ -50,13 +50,13 @@ void AddDescriptor(PendingRecord& record, std::string_view text) {
 void FillNotesFromText(PendingRecord& record, std::string_view text) {
   // The pieces are views of the line: their marks come from the line reader, 70 bytes at a
   // time, so a text longer than a mark set holds keeps all of its marks.
-  const bool tracking = PiecesMayHoldMarks(record) || record.Marks.Has(RecordMarks::kNotesBits);
-  for (std::size_t k = 0; k < record.Notes.size(); ++k) {
+  const bool tracking = PiecesMayHoldMarks(record) || record.marks.Has(RecordMarks::kNotesBits);
+  for (std::size_t k = 0; k < record.notes.size(); ++k) {
     std::size_t rest_start = 0;
     const std::size_t length = WrapPoint(text, 70, rest_start);
     const std::string_view note = text.substr(0, length);
-    if (tracking) record.Marks.Set(zex::kN1 + k, MarksOf(record, note));
-    record.Notes[k] = note;
+    if (tracking) record.marks.Set(zex::kN1 + k, MarksOf(record, note));
+    record.notes[k] = note;
     text = text.substr(rest_start);
   }
 }

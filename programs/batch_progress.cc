@@ -9,7 +9,7 @@
 
 #include "common/thousands.h"
 
-namespace zelk::shell {
+namespace zelk::programs {
 
 void ProgressLine::Start(bool wanted, const std::string& program, const std::string& unit,
                          const std::string& input_path) {
@@ -108,4 +108,4 @@ ProgressLine& TheProgressLine() {
   return line;
 }
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs

@@ -19,7 +19,7 @@
 #include "common/file_seam.h"
 #include "platform/system_clock.h"
 
-namespace zelk::shell {
+namespace zelk::programs {
 
 class ProgressLine {
  public:
@@ -69,6 +69,6 @@ class ProgressLine {
 // The run's one progress line (the error reports erase it first).
 ProgressLine& TheProgressLine();
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs
 
 #endif  // ZELK_PROGRAMS_BATCH_PROGRESS_H_

@@ -14,7 +14,7 @@
 #include "common/terminal_text.h"
 #include "programs/batch_progress.h"
 
-namespace zelk::shell {
+namespace zelk::programs {
 namespace {
 
 // The system's text for an errno value, or empty for a number it does not know.
@@ -108,4 +108,4 @@ int RunBatch(const std::string& program, const std::function<int()>& body) {
   return code;
 }
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs

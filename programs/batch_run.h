@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace zelk::shell {
+namespace zelk::programs {
 
 // The exit code of a usage error.
 constexpr int kUsageExit = 64;
@@ -37,6 +37,6 @@ int FinishStandardOutput(const std::string& program, int code);
 // other exception. The end-of-program steps (the engine's close-all) run before the return.
 int RunBatch(const std::string& program, const std::function<int()>& body);
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs
 
 #endif  // ZELK_PROGRAMS_BATCH_RUN_H_

@@ -18,7 +18,7 @@
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
 
-namespace zelk::shell {
+namespace zelk::programs {
 namespace {
 
 constexpr const char* kProgram = "zelkconv";
@@ -160,4 +160,4 @@ int ZelkconvMain(int argc, char** argv) {
   return RunBatch(kProgram, [&job, quiet] { return Convert(job, quiet); });
 }
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs

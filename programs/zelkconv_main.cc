@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   if (!zelk::OpenMissingStandardDescriptors()) return 1;
-  return zelk::shell::ZelkconvMain(argc, argv);
+  return zelk::programs::ZelkconvMain(argc, argv);
 }

@@ -23,7 +23,7 @@
 #include "programs/batch_progress.h"
 #include "programs/batch_run.h"
 
-namespace zelk::shell {
+namespace zelk::programs {
 namespace {
 
 constexpr const char* kProgram = "zelkload";
@@ -239,4 +239,4 @@ int ZelkloadMain(int argc, char** argv) {
   return RunBatch(kProgram, [&job, quiet] { return Load(job, quiet); });
 }
 
-}  // namespace zelk::shell
+}  // namespace zelk::programs

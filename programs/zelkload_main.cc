@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   if (!zelk::OpenMissingStandardDescriptors()) return 1;
-  return zelk::shell::ZelkloadMain(argc, argv);
+  return zelk::programs::ZelkloadMain(argc, argv);
 }
