@@ -271,12 +271,16 @@ TEST(ChangedCountTaggedTest, EricTagRecordsWithCharactersAtRandomPlaces) {
 }
 
 // A real export: the count is the number of replaced characters its ZEX file holds.
-void ExpectTrueCount(const std::filesystem::path& path, const char* type) {
-  const std::string download = zelk::testing::ReadFileBytes(path);
-  ASSERT_FALSE(download.empty()) << path;
+void ExpectTrueCountOfBytes(const std::string& download, const char* type,
+                            const std::string& what) {
+  ASSERT_FALSE(download.empty()) << what;
   const Counted counted = ConvertAndCount(download, type, 0);
-  EXPECT_GT(counted.written, 0u) << path;
-  EXPECT_EQ(counted.reported, counted.written) << path;
+  EXPECT_GT(counted.written, 0u) << what;
+  EXPECT_EQ(counted.reported, counted.written) << what;
+}
+
+void ExpectTrueCount(const std::filesystem::path& path, const char* type) {
+  ExpectTrueCountOfBytes(zelk::testing::ReadFileBytes(path), type, path.string());
 }
 
 TEST(ChangedCountTaggedTest, RisExportInCyrillic) {
@@ -285,12 +289,27 @@ TEST(ChangedCountTaggedTest, RisExportInCyrillic) {
       "RIS");
 }
 
-// A Chinese export with full-width commas (replaced by ","); kept outside the project.
+// A Chinese export with full-width commas (replaced by ",") and curly quotes: the real one
+// where the shared sample folder holds it (its licence keeps it out of the project), else a
+// hand-made export of the same kind.
 TEST(ChangedCountTaggedTest, RisExportInChinese) {
   const std::filesystem::path path =
       std::filesystem::path(ZELK_SHARED_TESTDATA) / "external/ris/synthesisr_ASP_ris_example.ris";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
-  ExpectTrueCount(path, "RIS");
+  if (std::filesystem::exists(path)) {
+    ExpectTrueCount(path, "RIS");
+    return;
+  }
+  const std::string made =
+      "TY  - JOUR\r\n"
+      "AU  - \xE7\x8E\x8B\xEF\xBC\x8C\xE5\xB0\x8F\xE6\x98\x8E\r\n"
+      "AU  - Rodr\xC3\xADguez-Pastor, Ruth\r\n"
+      "T1  - \xE2\x80\x9CLiving on the edge\xE2\x80\x9D\xEF\xBC\x8C\xE6\xB0\xB4\xE7\xA8\xBB\r\n"
+      "JO  - \xE4\xB8\xAD\xE5\x9B\xBD\xE5\x86\x9C\xE4\xB8\x9A\xE7\xA7\x91\xE5\xAD\xA6\r\n"
+      "PY  - 2019\r\n"
+      "KW  - \xE6\xB0\xB4\xE7\xA8\xBB\xEF\xBC\x8C\xE4\xBA\xA7\xE9\x87\x8F\r\n"
+      "AB  - \xE6\x9C\xAC\xE6\x96\x87\xEF\xBC\x8C\xE2\x80\x9Cyield\xE2\x80\x9D\xE2\x80\xA6\r\n"
+      "ER  - \r\n";
+  ExpectTrueCountOfBytes(made, "RIS", "hand-made Chinese RIS export");
 }
 
 }  // namespace
