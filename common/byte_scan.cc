@@ -4,11 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZELK_SCALAR_SCANS)
-#define ZELK_X86_SCANS 1
-#include <immintrin.h>
-#endif
-
 namespace zelk {
 namespace {
 
@@ -26,18 +21,14 @@ const char* FindHighScalar(const char* p, const char* end) {
   return p;
 }
 
-inline bool MatchesAt(const char* data, std::size_t i, const BytePattern3& pattern) {
-  return data[i + pattern.offset[0]] == pattern.byte[0] &&
-         data[i + pattern.offset[1]] == pattern.byte[1] &&
-         data[i + pattern.offset[2]] == pattern.byte[2];
-}
-
 std::size_t FindPatternScalar(const char* data, std::size_t from, std::size_t last,
                               const BytePattern3& pattern) {
-  for (std::size_t i = from; i <= last && last != std::string_view::npos; ++i) {
-    if (MatchesAt(data, i, pattern)) return i;
-  }
-  return std::string_view::npos;
+  std::size_t found = std::string_view::npos;
+  byte_scan_internal::ForEachPattern3Scalar(data, from, last, pattern, [&](std::size_t at) {
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 #if defined(ZELK_X86_SCANS)
@@ -52,20 +43,6 @@ const char* FindHighOrCtrlZSse2(const char* p, const char* end) {
         _mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, ctrl_z), _mm_cmpeq_epi8(b, ctrl_z)));
     if (_mm_movemask_epi8(marks) != 0) break;
     p += 32;
-  }
-  return FindHighOrCtrlZScalar(p, end);
-}
-
-__attribute__((target("avx2"))) const char* FindHighOrCtrlZAvx2(const char* p, const char* end) {
-  const __m256i ctrl_z = _mm256_set1_epi8(kCtrlZ);
-  while (end - p >= 64) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    __m256i marks = _mm256_or_si256(
-        _mm256_or_si256(a, b),
-        _mm256_or_si256(_mm256_cmpeq_epi8(a, ctrl_z), _mm256_cmpeq_epi8(b, ctrl_z)));
-    if (_mm256_movemask_epi8(marks) != 0) break;
-    p += 64;
   }
   return FindHighOrCtrlZScalar(p, end);
 }
@@ -91,45 +68,28 @@ const char* FindHighSse2(const char* p, const char* end) {
   return FindHighScalar(p, end);
 }
 
-// Bit j set when the pattern matches at p + j (j from 0 to 15).
-inline unsigned PatternMask(const char* p, const BytePattern3& pattern) {
-  auto equal = [&](int k) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[k])),
-                          _mm_set1_epi8(pattern.byte[k]));
-  };
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))));
-}
-
 std::size_t FindPatternSse2(const char* data, std::size_t from, std::size_t last,
                             const BytePattern3& pattern) {
-  if (last == std::string_view::npos || from > last) return std::string_view::npos;
-  if (last - from < 15) return FindPatternScalar(data, from, last, pattern);
-  // Blocks of sixteen positions; a match is rare, so nearly every block passes with one test.
-  std::size_t i = from;
-  for (; i + 15 <= last; i += 16) {
-    unsigned mask = PatternMask(data + i, pattern);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-  if (i > last) return std::string_view::npos;
-  // The last block ends at `last`; the positions it shares with the one before are left out.
-  const std::size_t block = last - 15;
-  unsigned mask = PatternMask(data + block, pattern) & ~((1u << (i - block)) - 1u);
-  if (mask != 0) return block + static_cast<std::size_t>(__builtin_ctz(mask));
-  return std::string_view::npos;
+  std::size_t found = std::string_view::npos;
+  byte_scan_internal::ForEachPattern3Sse2(data, from, last, pattern, [&](std::size_t at) {
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 #endif  // ZELK_X86_SCANS
 
-constexpr ByteScans kScalarScans = {FindHighOrCtrlZScalar, FindHighScalar, FindPatternScalar};
+constexpr ByteScans kScalarScans = {ScanLevel::kScalar, FindHighOrCtrlZScalar, FindHighScalar,
+                                    FindPatternScalar};
 #if defined(ZELK_X86_SCANS)
-constexpr ByteScans kSse2Scans = {FindHighOrCtrlZSse2, FindHighSse2, FindPatternSse2};
-constexpr ByteScans kAvx2Scans = {FindHighOrCtrlZAvx2, FindHighSse2, FindPatternSse2};
+constexpr ByteScans kSse2Scans = {ScanLevel::kSse2, FindHighOrCtrlZSse2, FindHighSse2,
+                                  FindPatternSse2};
 #endif
 
 ScanLevel HighestLevel() {
 #if defined(ZELK_X86_SCANS)
-  return __builtin_cpu_supports("avx2") ? ScanLevel::kAvx2 : ScanLevel::kSse2;
+  return ScanLevel::kSse2;  // every x86-64 processor has SSE2
 #else
   return ScanLevel::kScalar;
 #endif
@@ -143,8 +103,6 @@ const char* ScanLevelName(ScanLevel level) {
       return "scalar";
     case ScanLevel::kSse2:
       return "sse2";
-    case ScanLevel::kAvx2:
-      return "avx2";
   }
   return "?";
 }
@@ -157,10 +115,8 @@ const ByteScans* ByteScansAt(ScanLevel level) {
 #if defined(ZELK_X86_SCANS)
     case ScanLevel::kSse2:
       return &kSse2Scans;
-    case ScanLevel::kAvx2:
-      return &kAvx2Scans;
 #else
-    default:
+    case ScanLevel::kSse2:
       return nullptr;
 #endif
   }
@@ -172,11 +128,7 @@ void UseByteScans(ScanLevel level) {
   if (scans != nullptr) byte_scan_internal::active = scans;
 }
 
-namespace byte_scan_internal {
-
-const ByteScans* active = nullptr;
-
-const ByteScans& Choose() {
+void ChooseByteScans() {
   ScanLevel level = HighestLevel();
   if (const char* wanted = std::getenv("ZELK_BYTE_SCAN")) {
     for (ScanLevel lower : kScanLevels) {
@@ -186,10 +138,22 @@ const ByteScans& Choose() {
       }
     }
   }
-  active = ByteScansAt(level);
-  return *active;
+  byte_scan_internal::active = ByteScansAt(level);
 }
 
+namespace byte_scan_internal {
+
+#if defined(ZELK_X86_SCANS)
+constinit const ByteScans* active = &kSse2Scans;
+#else
+constinit const ByteScans* active = &kScalarScans;
+#endif
+
 }  // namespace byte_scan_internal
+
+namespace {
+// The environment is read once, before main.
+const bool chosen_at_start = (ChooseByteScans(), true);
+}  // namespace
 
 }  // namespace zelk

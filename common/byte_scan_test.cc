@@ -174,7 +174,7 @@ TEST(ByteScanTest, PatternScansStayWithinTheirRange) {
 }
 
 // The scans in use can be switched to every level, the scalar one included, whatever the
-// processor offers; ZELK_BYTE_SCAN lowers the level chosen at the first use.
+// processor offers; ZELK_BYTE_SCAN lowers the level chosen.
 TEST(ByteScanTest, TheScansInUseFollowTheSwitch) {
   const ByteScans* before = &ActiveByteScans();
   for (ScanLevel level : Levels()) {
@@ -184,10 +184,11 @@ TEST(ByteScanTest, TheScansInUseFollowTheSwitch) {
     EXPECT_EQ(FindHighOrCtrlZ(buffer.begin(), buffer.end()), buffer.begin() + 3);
   }
   ASSERT_EQ(setenv("ZELK_BYTE_SCAN", "scalar", 1), 0);
-  byte_scan_internal::active = nullptr;
+  ChooseByteScans();
   EXPECT_EQ(&ActiveByteScans(), ByteScansAt(ScanLevel::kScalar));
   ASSERT_EQ(unsetenv("ZELK_BYTE_SCAN"), 0);
-  byte_scan_internal::active = before;
+  ChooseByteScans();
+  EXPECT_EQ(&ActiveByteScans(), before);
 }
 
 }  // namespace

@@ -54,11 +54,10 @@ TagsFound FindTags(std::string_view line) {
   // The hyphen of a tag stands at index 4 or later: its two blanks begin at index 2 or later.
   if (size < 5) return found;
   static constexpr BytePattern3 kBlanksHyphen = {{0, 1, 2}, {' ', ' ', '-'}};
-  const std::size_t last = size - 3;
-  for (std::size_t at = FindPattern3(data, 2, last, kBlanksHyphen); at != std::string_view::npos;
-       at = FindPattern3(data, at + 1, last, kBlanksHyphen)) {
+  ForEachPattern3(data, 2, size - 3, kBlanksHyphen, [&](std::size_t at) {
     NoteTagEndingAt(found, data, at + 2);
-  }
+    return true;
+  });
   return found;
 }
 

@@ -71,12 +71,10 @@ LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t c
   if (line.empty()) return found;
   // Every occurrence of a label has the label's first colon at a colon of the line.
   static constexpr BytePattern3 kColon = {{0, 0, 0}, {':', ':', ':'}};
-  const char* const data = line.data();
-  const std::size_t last = line.size() - 1;
-  for (std::size_t at = FindPattern3(data, 0, last, kColon); at != std::string_view::npos;
-       at = FindPattern3(data, at + 1, last, kColon)) {
+  ForEachPattern3(line.data(), 0, line.size() - 1, kColon, [&](std::size_t at) {
     NoteLabelsAtColon(found, line, at, labels, count);
-  }
+    return true;
+  });
   return found;
 }
 
@@ -95,11 +93,13 @@ std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_
   const BytePattern3 probe = {{0, middle, pattern.size() - 1},
                               {pattern[0], pattern[middle], pattern[pattern.size() - 1]}};
   const char* data = text.data();
-  for (std::size_t at = FindPattern3(data, from, last, probe); at != std::string_view::npos;
-       at = FindPattern3(data, at + 1, last, probe)) {
-    if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
-  }
-  return std::string_view::npos;
+  std::size_t found = std::string_view::npos;
+  ForEachPattern3(data, from, last, probe, [&](std::size_t at) {
+    if (std::memcmp(data + at, pattern.data(), pattern.size()) != 0) return true;
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace
