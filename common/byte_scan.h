@@ -32,8 +32,7 @@ struct ByteScans {
   // The first byte of 128 or more in [p, end), or end.
   const char* (*find_high)(const char* p, const char* end);
   // The first match of `pattern` at an index in [from, last], or npos when there is none (or
-  // from > last). Reads data[offset[k]] to data[last + offset[k]] only: a search from the
-  // middle of a text may look at its bytes before `from`, as one block.
+  // from > last). Reads data[from + offset[k]] to data[last + offset[k]] only.
   std::size_t (*find_pattern)(const char* data, std::size_t from, std::size_t last,
                               const BytePattern3& pattern);
 };
@@ -65,29 +64,23 @@ ZELK_SCAN_INLINE void ForEachPattern3Scalar(const char* data, std::size_t from, 
                                             const BytePattern3& pattern, Visit&& visit) {
   if (last == std::string_view::npos) return;
   for (std::size_t i = from; i <= last; ++i) {
-    if (data[i + pattern.offset[0]] == pattern.byte[0] &&
+    if (data[i + pattern.offset[2]] == pattern.byte[2] &&
         data[i + pattern.offset[1]] == pattern.byte[1] &&
-        data[i + pattern.offset[2]] == pattern.byte[2] && !visit(i)) {
+        data[i + pattern.offset[0]] == pattern.byte[0] && !visit(i)) {
       return;
     }
   }
 }
 
 #if defined(ZELK_X86_SCANS)
-// Bit j set when the pattern matches at p + j (j from 0 to 15). The bytes are spread into
-// vectors here, not once for a search: a caller's compare between blocks would otherwise
-// have to keep the vectors on the stack.
+// Bit j set when the pattern matches at p + j (j from 0 to 15).
 ZELK_SCAN_INLINE unsigned PatternMaskSse2(const char* p, const BytePattern3& pattern) {
-  const __m128i e0 =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[0])),
-                     _mm_set1_epi8(pattern.byte[0]));
-  const __m128i e1 =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[1])),
-                     _mm_set1_epi8(pattern.byte[1]));
-  const __m128i e2 =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[2])),
-                     _mm_set1_epi8(pattern.byte[2]));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), e2)));
+  auto equal = [&](int k) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[k])),
+                          _mm_set1_epi8(pattern.byte[k]));
+  };
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))));
 }
 
 // Inline, as its callers search lines of a few dozen bytes, several times a line.
@@ -95,7 +88,7 @@ template <typename Visit>
 ZELK_SCAN_INLINE void ForEachPattern3Sse2(const char* data, std::size_t from, std::size_t last,
                                           const BytePattern3& pattern, Visit&& visit) {
   if (last == std::string_view::npos || from > last) return;
-  if (last < 15) return ForEachPattern3Scalar(data, from, last, pattern, visit);
+  if (last - from < 15) return ForEachPattern3Scalar(data, from, last, pattern, visit);
   // Blocks of sixteen positions; a match is rare, so nearly every block passes with one test.
   std::size_t i = from;
   for (; i + 15 <= last; i += 16) {
@@ -104,8 +97,7 @@ ZELK_SCAN_INLINE void ForEachPattern3Sse2(const char* data, std::size_t from, st
     }
   }
   if (i > last) return;
-  // The last block ends at `last`; the positions it shares with the one before, or that lie
-  // before `from`, are left out.
+  // The last block ends at `last`; the positions it shares with the one before are left out.
   const std::size_t block = last - 15;
   unsigned mask = PatternMaskSse2(data + block, pattern) & ~((1u << (i - block)) - 1u);
   for (; mask != 0; mask &= mask - 1) {
