@@ -47,6 +47,8 @@ const ByteScans* ByteScansAt(ScanLevel level);
 
 // The scans in use: the highest level the processor offers, unless the environment variable
 // ZELK_BYTE_SCAN names a lower one ("scalar"), as ChooseByteScans found it at start-up.
+// ForEachPattern3 is chosen when the program is built (ZELK_SCALAR_SCANS), as a test of the
+// level on every call measured a cost of about one per cent on MEDLINE.
 namespace byte_scan_internal {
 extern const ByteScans* active;
 }  // namespace byte_scan_internal
@@ -83,7 +85,10 @@ ZELK_SCAN_INLINE unsigned PatternMaskSse2(const char* p, const BytePattern3& pat
       _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))));
 }
 
-// Inline, as its callers search lines of a few dozen bytes, several times a line.
+// Inline, as its callers search lines of a few dozen bytes, several times a line. Measured
+// on generated 1 GB downloads (zelkconv_bench, best of five, against a build configured with
+// ZELK_SCALAR_SCANS, both with the other scans scalar): the conversion takes 44 % less time
+// on MEDLINE and 28 % on ABI-INFORM; ERIC, PSYCHINFO and RIS hardly use it.
 template <typename Visit>
 ZELK_SCAN_INLINE void ForEachPattern3Sse2(const char* data, std::size_t from, std::size_t last,
                                           const BytePattern3& pattern, Visit&& visit) {
