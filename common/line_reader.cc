@@ -1,10 +1,8 @@
 #include "common/line_reader.h"
 
 #include <cstring>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
+#include "common/byte_scan.h"
 #include "common/program_exit.h"
 
 namespace zelk {
@@ -13,54 +11,6 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-bool IsSpecial(char c) {
-  return static_cast<unsigned char>(c) >= 0x80 || c == static_cast<char>(LineReader::kCtrlZ);
-}
-
-// The first Ctrl-Z or byte of 128 or more in [p, end), or end. One pass over each window of a
-// download: it must cost little beside the line search itself.
-const char* FindSpecialPlain(const char* p, const char* end) {
-  while (p < end && !IsSpecial(*p)) ++p;
-  return p;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) const char* FindSpecialAvx2(const char* p, const char* end) {
-  const __m256i ctrl_z = _mm256_set1_epi8(static_cast<char>(LineReader::kCtrlZ));
-  while (end - p >= 64) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    // A byte of 128 or more has its top bit set; a Ctrl-Z compares equal.
-    __m256i marks = _mm256_or_si256(
-        _mm256_or_si256(a, b),
-        _mm256_or_si256(_mm256_cmpeq_epi8(a, ctrl_z), _mm256_cmpeq_epi8(b, ctrl_z)));
-    if (_mm256_movemask_epi8(marks) != 0) break;
-    p += 64;
-  }
-  return FindSpecialPlain(p, end);
-}
-
-const char* FindSpecialSse2(const char* p, const char* end) {
-  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(LineReader::kCtrlZ));
-  while (end - p >= 32) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    __m128i marks = _mm_or_si128(
-        _mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, ctrl_z), _mm_cmpeq_epi8(b, ctrl_z)));
-    if (_mm_movemask_epi8(marks) != 0) break;
-    p += 32;
-  }
-  return FindSpecialPlain(p, end);
-}
-
-const char* FindSpecial(const char* p, const char* end) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? FindSpecialAvx2(p, end) : FindSpecialSse2(p, end);
-}
-#else
-const char* FindSpecial(const char* p, const char* end) { return FindSpecialPlain(p, end); }
-#endif
 
 }  // namespace
 
@@ -91,7 +41,8 @@ void LineReader::Start(int* error) {
 const char* LineReader::ScanSpecial(const char* from) {
   const char* end = file_.Data() + file_.Available();
   special_fill_ = file_.FillCount();
-  special_ = FindSpecial(from, end);
+  // One pass over each window of a download: it must cost little beside the line search.
+  special_ = FindHighOrCtrlZ(from, end);
   return special_;
 }
 

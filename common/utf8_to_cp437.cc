@@ -4,10 +4,8 @@
 
 #include <array>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
+#include "common/byte_scan.h"
 #include "platform/cp437.h"
 
 namespace zelk {
@@ -122,28 +120,7 @@ Cp437Text Cp437TextOf(char32_t code_point) {
 }
 
 const char* FindHighByte(const char* begin, const char* end) {
-  const char* p = begin;
-#ifdef __SSE2__
-  // Every block of plain ASCII costs a few instructions per 64 bytes: the top bits of the
-  // bytes, gathered.
-  while (end - p >= 64) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
-    p += 64;
-  }
-#endif
-  // Eight bytes at a time: any of them >= 128 sets a top bit of the word.
-  while (end - p >= 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p, sizeof w);
-    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
-    p += 32;
-  }
-  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-  return p;
+  return ActiveByteScans().find_high(begin, end);
 }
 
 void Utf8ToCp437::Put(char32_t code_point) {

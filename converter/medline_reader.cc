@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/byte_scan.h"
 #include "converter/text_ops.h"
 
 namespace zelk::converter {
@@ -41,29 +38,6 @@ struct TagsFound {
   bool Any() const { return au || ti || mh || so; }
 };
 
-// Bit i set when data[at + i] is a hyphen with two blanks before it (i from 0 to 15).
-// A hyphen after two blanks is rare, so nearly every block of sixteen passes with one test.
-inline unsigned TagEndMask(const char* data, std::size_t at) {
-#if defined(__SSE2__)
-  const char* p = data + at;
-  __m128i hyphen =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('-'));
-  __m128i blank1 =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), _mm_set1_epi8(' '));
-  __m128i blank2 =
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2)), _mm_set1_epi8(' '));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(hyphen, _mm_and_si128(blank1, blank2))));
-#else
-  unsigned mask = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const char* p = data + at + i;
-    if (p[0] == '-' && p[-1] == ' ' && p[-2] == ' ') mask |= 1u << i;
-  }
-  return mask;
-#endif
-}
-
 inline void NoteTagEndingAt(TagsFound& found, const char* data, std::size_t hyphen) {
   char a = data[hyphen - 4];
   char b = data[hyphen - 3];
@@ -73,28 +47,17 @@ inline void NoteTagEndingAt(TagsFound& found, const char* data, std::size_t hyph
   found.so |= a == 'S' && b == 'O';
 }
 
-inline void ScanBlock(TagsFound& found, const char* data, std::size_t at) {
-  for (unsigned mask = TagEndMask(data, at); mask != 0; mask &= mask - 1) {
-    NoteTagEndingAt(found, data, at + static_cast<std::size_t>(__builtin_ctz(mask)));
-  }
-}
-
 TagsFound FindTags(std::string_view line) {
   TagsFound found;
   const char* data = line.data();
   const std::size_t size = line.size();
-  // The hyphen of a tag stands at index 4 or later.
-  if (size >= 20) {
-    std::size_t at = 4;
-    for (; at + 16 <= size; at += 16) ScanBlock(found, data, at);
-    if (at < size) ScanBlock(found, data, size - 16);  // overlaps the last block
-    return found;
-  }
-  for (std::size_t at = 4; at < size; ++at) {
-    if (data[at] == '-' && data[at - 1] == ' ' && data[at - 2] == ' ') {
-      NoteTagEndingAt(found, data, at);
-    }
-  }
+  // The hyphen of a tag stands at index 4 or later: its two blanks begin at index 2 or later.
+  if (size < 5) return found;
+  static constexpr BytePattern3 kBlanksHyphen = {{0, 1, 2}, {' ', ' ', '-'}};
+  ForEachPattern3(data, 2, size - 3, kBlanksHyphen, [&](std::size_t at) {
+    NoteTagEndingAt(found, data, at + 2);
+    return true;
+  });
   return found;
 }
 

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byte_scan.h"
 #include "common/cp437_case.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zelk::converter {
 
@@ -72,72 +69,17 @@ void NoteLabelsAtColon(LabelsFound& found, std::string_view line, std::size_t at
 
 LabelsFound FindLabels(std::string_view line, const Label* labels, std::size_t count) {
   LabelsFound found;
-  const char* const data = line.data();
-  const std::size_t size = line.size();
+  if (line.empty()) return found;
   // Every occurrence of a label has the label's first colon at a colon of the line.
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const __m128i colon = _mm_set1_epi8(':');
-    auto colons = [&](std::size_t at) {
-      return static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), colon)));
-    };
-    for (; i + 16 <= size; i += 16) {
-      for (unsigned mask = colons(i); mask != 0; mask &= mask - 1) {
-        NoteLabelsAtColon(found, line, i + static_cast<std::size_t>(__builtin_ctz(mask)), labels,
-                          count);
-      }
-    }
-    if (i < size) {
-      // The last block ends with the line; the positions it shares with the one before are
-      // left out.
-      const std::size_t block = size - 16;
-      unsigned mask = colons(block) & ~((1u << (i - block)) - 1u);
-      for (; mask != 0; mask &= mask - 1) {
-        NoteLabelsAtColon(found, line, block + static_cast<std::size_t>(__builtin_ctz(mask)),
-                          labels, count);
-      }
-    }
-    return found;
-  }
-#endif
-  for (; i < size; ++i) {
-    if (data[i] == ':') NoteLabelsAtColon(found, line, i, labels, count);
-  }
+  static constexpr BytePattern3 kColon = {{0, 0, 0}, {':', ':', ':'}};
+  ForEachPattern3(line.data(), 0, line.size() - 1, kColon, [&](std::size_t at) {
+    NoteLabelsAtColon(found, line, at, labels, count);
+    return true;
+  });
   return found;
 }
 
 namespace {
-
-// Bit i set when a candidate for `pattern` begins at text[at + i] (i from 0 to 15): its first
-// byte, its first byte that is not a blank and its last byte are there. A candidate is rare
-// in the short texts of a download, so nearly every block of sixteen passes with one test.
-struct Probe {
-  explicit Probe(std::string_view pattern) : size(pattern.size()) {
-    std::size_t j = 0;
-    while (j + 1 < pattern.size() && pattern[j] == ' ') ++j;
-    middle = j;
-    bytes[0] = pattern[0];
-    bytes[1] = pattern[middle];
-    bytes[2] = pattern[size - 1];
-  }
-  std::size_t size;
-  std::size_t middle;
-  char bytes[3];
-};
-
-#if defined(__SSE2__)
-inline unsigned CandidateMask(const char* p, const Probe& probe) {
-  auto equal = [&](std::size_t offset, char c) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset)),
-                          _mm_set1_epi8(c));
-  };
-  __m128i hit = _mm_and_si128(equal(0, probe.bytes[0]), equal(probe.middle, probe.bytes[1]));
-  hit = _mm_and_si128(hit, equal(probe.size - 1, probe.bytes[2]));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-#endif
 
 // The index of the first occurrence of `pattern` (not empty) in `text` at or after `from`,
 // or npos.
@@ -145,35 +87,20 @@ std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_
   if (pattern.size() > text.size()) return std::string_view::npos;
   const std::size_t last = text.size() - pattern.size();  // the last index it can begin at
   if (from > last) return std::string_view::npos;
+  // A candidate has the pattern's first byte, its first byte that is not a blank and its last
+  // byte where they belong; it is rare in the short texts of a download.
+  std::size_t middle = 0;
+  while (middle + 1 < pattern.size() && pattern[middle] == ' ') ++middle;
+  const BytePattern3 probe = {{0, middle, pattern.size() - 1},
+                              {pattern[0], pattern[middle], pattern[pattern.size() - 1]}};
   const char* data = text.data();
-  const Probe probe(pattern);
-  std::size_t i = from;
-#if defined(__SSE2__)
-  // Blocks of sixteen candidate positions, each probe reading inside the text.
-  for (; i + 15 <= last; i += 16) {
-    for (unsigned mask = CandidateMask(data + i, probe); mask != 0; mask &= mask - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
-    }
-  }
-  if (i <= last && last >= 15) {
-    // The last block ends at `last`; it overlaps positions already searched, left out.
-    const std::size_t block = last - 15;
-    unsigned mask = CandidateMask(data + block, probe) & ~((1u << (i - block)) - 1u);
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (std::memcmp(data + at, pattern.data(), pattern.size()) == 0) return at;
-    }
-    return std::string_view::npos;
-  }
-#endif
-  for (; i <= last; ++i) {
-    if (data[i] == probe.bytes[0] && data[i + probe.middle] == probe.bytes[1] &&
-        std::memcmp(data + i, pattern.data(), pattern.size()) == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
+  std::size_t found = std::string_view::npos;
+  ForEachPattern3(data, from, last, probe, [&](std::size_t at) {
+    if (std::memcmp(data + at, pattern.data(), pattern.size()) != 0) return true;
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace

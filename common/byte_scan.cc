@@ -1,0 +1,166 @@
+#include "common/byte_scan.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace zelk {
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+// The references: one byte at a time.
+
+const char* FindHighOrCtrlZScalar(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) < 0x80 && *p != kCtrlZ) ++p;
+  return p;
+}
+
+const char* FindHighScalar(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
+
+std::size_t FindPatternScalar(const char* data, std::size_t from, std::size_t last,
+                              const BytePattern3& pattern) {
+  std::size_t found = std::string_view::npos;
+  byte_scan_internal::ForEachPattern3Scalar(data, from, last, pattern, [&](std::size_t at) {
+    found = at;
+    return false;
+  });
+  return found;
+}
+
+#if defined(ZELK_X86_SCANS)
+
+// Measured on generated 1 GB downloads (zelkconv_bench, best of five, in turns with the
+// scalar one through ZELK_BYTE_SCAN=scalar): the conversion takes 22 % less time on MEDLINE,
+// 9 % on ABI-INFORM, 19 % on ERIC, 21 % on PSYCHINFO and 34 % on RIS. A 32-byte AVX2 twin
+// of it measured no gain beside it (within 3 % either way on each layout), so there is none.
+const char* FindHighOrCtrlZSse2(const char* p, const char* end) {
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  while (end - p >= 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    // A byte of 128 or more has its top bit set; a Ctrl-Z compares equal.
+    __m128i marks = _mm_or_si128(
+        _mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, ctrl_z), _mm_cmpeq_epi8(b, ctrl_z)));
+    if (_mm_movemask_epi8(marks) != 0) break;
+    p += 32;
+  }
+  return FindHighOrCtrlZScalar(p, end);
+}
+
+// Measured as the one above: on a MEDLINE download with a UTF-8 character in every author
+// and title line, the two scalar scans together cost 42 % more time, against 28 % on the
+// same download in ASCII, where this one hardly runs.
+const char* FindHighSse2(const char* p, const char* end) {
+  // Every block of plain ASCII costs a few instructions per 64 bytes: the top bits of the
+  // bytes, gathered.
+  while (end - p >= 64) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+    p += 64;
+  }
+  // Eight bytes at a time: any of them >= 128 sets a top bit of the word.
+  while (end - p >= 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
+    p += 32;
+  }
+  return FindHighScalar(p, end);
+}
+
+std::size_t FindPatternSse2(const char* data, std::size_t from, std::size_t last,
+                            const BytePattern3& pattern) {
+  std::size_t found = std::string_view::npos;
+  byte_scan_internal::ForEachPattern3Sse2(data, from, last, pattern, [&](std::size_t at) {
+    found = at;
+    return false;
+  });
+  return found;
+}
+
+#endif  // ZELK_X86_SCANS
+
+constexpr ByteScans kScalarScans = {ScanLevel::kScalar, FindHighOrCtrlZScalar, FindHighScalar,
+                                    FindPatternScalar};
+#if defined(ZELK_X86_SCANS)
+constexpr ByteScans kSse2Scans = {ScanLevel::kSse2, FindHighOrCtrlZSse2, FindHighSse2,
+                                  FindPatternSse2};
+#endif
+
+ScanLevel HighestLevel() {
+#if defined(ZELK_X86_SCANS)
+  return ScanLevel::kSse2;  // every x86-64 processor has SSE2
+#else
+  return ScanLevel::kScalar;
+#endif
+}
+
+}  // namespace
+
+const char* ScanLevelName(ScanLevel level) {
+  switch (level) {
+    case ScanLevel::kScalar:
+      return "scalar";
+    case ScanLevel::kSse2:
+      return "sse2";
+  }
+  return "?";
+}
+
+const ByteScans* ByteScansAt(ScanLevel level) {
+  if (static_cast<int>(level) > static_cast<int>(HighestLevel())) return nullptr;
+  switch (level) {
+    case ScanLevel::kScalar:
+      return &kScalarScans;
+#if defined(ZELK_X86_SCANS)
+    case ScanLevel::kSse2:
+      return &kSse2Scans;
+#else
+    case ScanLevel::kSse2:
+      return nullptr;
+#endif
+  }
+  return nullptr;
+}
+
+void UseByteScans(ScanLevel level) {
+  const ByteScans* scans = ByteScansAt(level);
+  if (scans != nullptr) byte_scan_internal::active = scans;
+}
+
+void ChooseByteScans() {
+  ScanLevel level = HighestLevel();
+  if (const char* wanted = std::getenv("ZELK_BYTE_SCAN")) {
+    for (ScanLevel lower : kScanLevels) {
+      if (std::strcmp(wanted, ScanLevelName(lower)) == 0 &&
+          static_cast<int>(lower) < static_cast<int>(level)) {
+        level = lower;
+      }
+    }
+  }
+  byte_scan_internal::active = ByteScansAt(level);
+}
+
+namespace byte_scan_internal {
+
+#if defined(ZELK_X86_SCANS)
+constinit const ByteScans* active = &kSse2Scans;
+#else
+constinit const ByteScans* active = &kScalarScans;
+#endif
+
+}  // namespace byte_scan_internal
+
+namespace {
+// The environment is read once, before main.
+const bool chosen_at_start = (ChooseByteScans(), true);
+}  // namespace
+
+}  // namespace zelk
