@@ -17,17 +17,7 @@ namespace {
 
 using testing::Convert;
 using testing::Lines;
-
-// Words "w0000000" .. joined by single blanks (8 bytes each, stride 9).
-std::string Words(int first, int count) {
-  std::string text;
-  for (int i = first; i < first + count; ++i) {
-    char word[16];
-    std::snprintf(word, sizeof word, "w%07d", i);
-    text += (text.empty() ? "" : " ") + std::string(word);
-  }
-  return text;
-}
+using testing::Words;
 
 // 76 characters: T1 takes "... a review of 17", the rest is "cases.".
 const std::string kBrucella =

@@ -3,6 +3,7 @@
 
 // Helpers for tests: convert a download given as lines and look at the ZEX as lines.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,17 @@
 namespace zelk::converter::testing {
 
 using Lines = std::vector<std::string>;
+
+// Words "w0000000" .. joined by single blanks (8 bytes each, stride 9).
+inline std::string Words(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "w%07d", i);
+    text += (text.empty() ? "" : " ") + std::string(word);
+  }
+  return text;
+}
 
 // The lines joined, each ended by CR LF.
 inline std::string Dos(const Lines& lines) {

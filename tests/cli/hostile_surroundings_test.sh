@@ -3,19 +3,8 @@
 # output and error closed, and reporting names that hold terminal control sequences to a
 # terminal (a pseudo-terminal) and to a pipe.
 # Usage: hostile_surroundings_test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "${1:?build dir}" && pwd)
-conv=$build/zelkconv
-load=$build/zelkload
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelk-hostile.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-unset TERM
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+scratch_prefix=zelk-hostile
+. "$(dirname "$0")/cli_lib.sh"
 
 printf 'PMID- 1\nTI  - A title\nAU  - Smith A\n\nPMID- 2\nTI  - Another\nAU  - Jones B\n' >dl.txt
 

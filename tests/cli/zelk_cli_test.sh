@@ -4,20 +4,8 @@
 # goldens the screens' conversion is checked with, loads into new and existing databases,
 # run-time errors, the database check, and signals mid-run.
 # Usage: zelk_cli_test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "${1:?build dir}" && pwd)
-src=$(cd "${2:?source dir}" && pwd)
-conv=$build/zelkconv
-load=$build/zelkload
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelk-cli.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-unset TERM
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+scratch_prefix=zelk-cli
+. "$(dirname "$0")/cli_lib.sh"
 
 # run PROGRAM ARGS...: runs it with no terminal; leaves rc, out and err.
 run() {

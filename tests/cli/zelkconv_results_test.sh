@@ -4,18 +4,8 @@
 # and exits with the error's number (the ZEX file itself is complete); help and version text
 # likewise.
 # Usage: zelkconv_results_test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "${1:?build dir}" && pwd)
-conv=$build/zelkconv
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelkconv-results.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-unset TERM
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+scratch_prefix=zelkconv-results
+. "$(dirname "$0")/cli_lib.sh"
 printf 'PMID- 1\r\nTI  - A title\r\nAU  - Smith A\r\nSO  - J Test 1990;1:1-2.\r\n\r\n' >dl.txt
 
 # runs_with_broken_pipe ARGS...: runs zelkconv with standard output a pipe that nobody reads
