@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/utf8_to_cp437.h"
+
 namespace zelk {
 namespace {
 
@@ -51,31 +53,18 @@ void AppendControl(std::string& out, unsigned char byte) {
   }
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `rest` (RFC 3629: no overlong
-// forms, no surrogates, nothing above U+10FFFF), or 0 when it does not start one.
+// The length of the well-formed UTF-8 sequence at the start of `rest`, or 0 when it does not
+// start one.
 std::size_t Utf8SequenceLength(std::string_view rest) {
-  const auto at = [&rest](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
+  Utf8Lead lead;
+  if (!ReadUtf8Lead(static_cast<unsigned char>(rest[0]), lead)) return 0;
+  const auto length = static_cast<std::size_t>(lead.need) + 1;
   if (rest.size() < length) return 0;
-  if (at(1) < low || at(1) > high) return 0;
+  const auto second = static_cast<unsigned char>(rest[1]);
+  if (second < lead.low || second > lead.high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    const auto next = static_cast<unsigned char>(rest[i]);
+    if (next < 0x80 || next > 0xBF) return 0;
   }
   return length;
 }

@@ -168,25 +168,15 @@ void Utf8ToCp437::Feed(const char* data, std::size_t count) {
       continue;
     }
     // A lead byte: the shortest forms only, no surrogates, nothing above U+10FFFF.
-    low_ = 0x80;
-    high_ = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-      code_point_ = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      code_point_ = b & 0x0F;
-      if (b == 0xE0) low_ = 0xA0;
-      if (b == 0xED) high_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      code_point_ = b & 0x07;
-      if (b == 0xF0) low_ = 0x90;
-      if (b == 0xF4) high_ = 0x8F;
-    } else {
+    Utf8Lead lead;
+    if (!ReadUtf8Lead(b, lead)) {
       broken_ = true;
       return;
     }
+    need_ = lead.need;
+    low_ = lead.low;
+    high_ = lead.high;
+    code_point_ = lead.bits;
     ++p;
   }
 }

@@ -38,6 +38,37 @@ Cp437Text Cp437TextOf(char32_t code_point);
 // True when a byte of 128 or more lies in [begin, end); gives the first such byte, or end.
 const char* FindHighByte(const char* begin, const char* end);
 
+// The lead byte of a well-formed UTF-8 sequence (RFC 3629: the shortest forms only, no
+// surrogates, nothing above U+10FFFF): the continuation bytes it wants, the range allowed for
+// the first of them (every later one is 80 to BF) and the code point bits it carries. False
+// for a byte that cannot begin a sequence of two or more bytes (ASCII included).
+struct Utf8Lead {
+  int need = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  char32_t bits = 0;
+};
+inline bool ReadUtf8Lead(unsigned char b, Utf8Lead& lead) {
+  lead = Utf8Lead();
+  if (b >= 0xC2 && b <= 0xDF) {
+    lead.need = 1;
+    lead.bits = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    lead.need = 2;
+    lead.bits = b & 0x0F;
+    if (b == 0xE0) lead.low = 0xA0;
+    if (b == 0xED) lead.high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    lead.need = 3;
+    lead.bits = b & 0x07;
+    if (b == 0xF0) lead.low = 0x90;
+    if (b == 0xF4) lead.high = 0x8F;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Converts one text that arrives in pieces (a line read through a buffer) while checking it:
 // Start, then Feed every piece in order, then ask WellFormed(). The converted text is kept up
 // to `capacity` bytes (later characters are dropped: the cut applies to the converted text);

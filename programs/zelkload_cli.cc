@@ -47,9 +47,8 @@ constexpr const char* kUsage =
     "DATABASE is a name such as DEMO or DEMO.DAT; ZEXFILE may be '-' for standard input.\n"
     "Rebuild the index with ZELKNDX after a load.\n"
     "Exit status: 0 done (check: no problem found), 1 the load failed (check: problems\n"
-    "found; repair: not mended), 64 usage error, N a run-time error N (an errno value), "
-    "130/143/129 ended by\n"
-    "SIGINT/SIGTERM/SIGHUP after closing the database correctly.\n";
+    "found; repair: not mended), 64 usage error, N a run-time error N (an errno value),\n"
+    "130/143/129 ended by SIGINT/SIGTERM/SIGHUP after closing the database correctly.\n";
 
 enum { kCheckOption = 1000, kRepairOption };
 
