@@ -179,8 +179,14 @@ class InputFile {
   // throws RuntimeError with errno 2 (ENOENT); one of a kind `kind` refuses (see FileKind)
   // throws with EISDIR or ENXIO.
   void Open(const std::string& name, FileKind kind = FileKind::kRegularFile);
+  // As Open(), but a failure gives false and its errno in *error instead of throwing (*error
+  // is 0 otherwise).
+  bool TryOpen(const std::string& name, FileKind kind, int* error);
   // Closes the file; a failure of close() throws. Nothing happens when none is open.
   void Close();
+  // As Close(), but a failure of close() gives false and its errno in *error (0 otherwise).
+  // The file counts as closed either way.
+  bool TryClose(int* error);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
   // The open descriptor (-1 when none is open), for a caller that waits with poll() for the
