@@ -97,16 +97,16 @@ class LineReader {
   // lies whole in it and is taken byte for byte (no copy), else of `scratch`, where its bytes
   // are gathered. The view is valid until the next read from the file.
   std::string_view ReadLine(char (&scratch)[Str255::kCapacity]) {
-    std::string_view line;
-    if (QuickLine(&line)) return line;
+    const std::string_view line = QuickLine();
+    if (line.data() != nullptr) return line;
     return ReadLineSlow(scratch);
   }
   // As ReadLine(scratch), but a read failure gives an empty view and its errno in *error
   // instead of throwing (*error is 0 otherwise); the line it cut is lost.
   std::string_view TryReadLine(char (&scratch)[Str255::kCapacity], int* error) {
     *error = 0;
-    std::string_view line;
-    if (QuickLine(&line)) return line;
+    const std::string_view line = QuickLine();
+    if (line.data() != nullptr) return line;
     return TryReadLineSlow(scratch, error);
   }
 
@@ -125,9 +125,9 @@ class LineReader {
  private:
   // ReadLine's common case, inline: the kind of the file is known, the whole line and its
   // line end are in the window, and no Ctrl-Z and no byte of 128 or more comes before the
-  // line end. The line is then viewed where it lies (*line) and consumed; false, with nothing
-  // consumed, in every other case.
-  __attribute__((always_inline)) bool QuickLine(std::string_view* line) {
+  // line end. The line is then viewed where it lies and consumed; in every other case nothing
+  // is consumed and the view has no data (nullptr).
+  __attribute__((always_inline)) std::string_view QuickLine() {
     const char* data = file_.Data();
     const std::size_t available = file_.Available();
     if (kind_ == LineEnds::kDos) {
@@ -136,8 +136,7 @@ class LineReader {
       if (cr != nullptr && cr + 1 < data + available && SpecialFrom(data) > cr) {
         const std::size_t span = static_cast<std::size_t>(cr - data);
         file_.Consume(span + 1 + (cr[1] == '\n' ? 1 : 0));
-        *line = std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
-        return true;
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
       }
     } else if (kind_ == LineEnds::kUnix) {
       const char* lf = static_cast<const char*>(std::memchr(data, '\n', available));
@@ -145,11 +144,10 @@ class LineReader {
         std::size_t span = static_cast<std::size_t>(lf - data);
         file_.Consume(span + 1);
         if (span > 0 && lf[-1] == '\r') --span;
-        *line = std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
-        return true;
+        return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
       }
     }
-    return false;
+    return {};
   }
 
   // ReadLine for every other case: the first line, a line across a refill, a line with a
