@@ -161,7 +161,9 @@ class ScopedFileOps {
 
 // A file read from its start as bytes, through a buffer of kBufferSize bytes. Nothing is
 // converted. Failures throw RuntimeError{errno, place} with place "opening NAME",
-// "reading NAME" or "closing NAME", NAME being the name as given to Open.
+// "reading NAME" or "closing NAME", NAME being the name as given to Open; each call that may
+// fail has a Try form too (TryOpen, TryFill, TryGather, TryClose), for a caller that goes on
+// after a failure: it gives the errno instead, and the throwing form is made over it.
 //
 // Plain use is through LineReader (common/line_reader.h). Readers of their own work on the
 // window [Data(), Data() + Available()) of unread bytes, Consume() what they take and Fill()
