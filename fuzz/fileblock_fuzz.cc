@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fb::RepairReport report;
     fb::RepairDatabase("FUZZ", shape, report);
     Check(fb::EngineOK == (fb::EngineStatus == 0), "repair: EngineOK and EngineStatus disagree");
-    Check(mem.OpenHandles() == 0, "the repair left a file open");
+    Check(mem.OpenDescriptors() == 0, "the repair left a file open");
     if (fb::EngineOK) {
       const auto mended_dat = mem.FileBytes("FUZZ.DAT");
       const auto mended_ix = mem.FileBytes("FUZZ.IX");
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(handle == nullptr, "the fileblock stayed open");
   }
   fb::CloseAllFileblocks();
-  Check(mem.OpenHandles() == 0, "a file was left open");
+  Check(mem.OpenDescriptors() == 0, "a file was left open");
 
   const auto grown = [&](const char* name, std::size_t before) {
     return mem.FileBytes(name).size() > before;

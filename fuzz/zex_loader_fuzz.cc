@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fb::CloseFileblock(handle);
   Check(fb::EngineOK, "close failed");
-  Check(mem.OpenHandles() == 0, "a file was left open");
+  Check(mem.OpenDescriptors() == 0, "a file was left open");
 
   const fb::MemFileLayer::Bytes& dat = mem.FileBytes("FUZZ.DAT");
   Check(dat.size() == (count + 1) * kRecordLength, "data file length");

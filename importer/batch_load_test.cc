@@ -63,7 +63,7 @@ TEST_F(BatchLoadTest, StoresWhatTheScreensStore) {
   EXPECT_EQ(File("batch.DAT"), File("SCREEN.DAT"));
   EXPECT_EQ(File("batch.IX"), File("SCREEN.IX"));
   EXPECT_EQ(Int32At(File("batch.DAT"), 8), 6);
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
 }
 
@@ -127,7 +127,7 @@ TEST_P(BatchLoadFailureTest, EndsWithOneAndSaysWhy) {
   RunExitSteps();
   // (A close the injector failed leaves its handle open in the memory files.)
   if (f.call != FileCall::kClose) {
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
   }
   fileblock::ReleasePagestack();
   EXPECT_EQ(fileblock::HeapUsed(), 0);

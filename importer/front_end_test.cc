@@ -64,7 +64,7 @@ TEST_F(FrontEndTest, CreatesAMissingDatabaseAndLoadsIntoIt) {
   EXPECT_EQ(FieldText(Slot(dat, 1), zex::kT1), "First title");
   EXPECT_EQ(FieldText(Slot(dat, 2), zex::kN1), "a note");
   EXPECT_EQ(File("demo.IX").size(), 9640u);  // the empty index: one header row
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   // The normal end closes the database; only the page buffers stay until the process ends.
   EXPECT_EQ(fileblock::HeapUsed(), 12 * 2451) << "a fileblock was left allocated";
 }

@@ -187,7 +187,7 @@ void MemoryFileSystem::SetFile(const std::string& name, Bytes bytes) {
   slot->committed = slot->bytes;
 }
 
-void MemoryFileSystem::SetFile(const std::string& name, std::string_view bytes) {
+void MemoryFileSystem::SetText(const std::string& name, std::string_view bytes) {
   SetFile(name, Bytes(bytes.begin(), bytes.end()));
 }
 

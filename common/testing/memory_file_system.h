@@ -55,7 +55,7 @@ class MemoryFileSystem {
   // Whole files, committed as they are put (a crash keeps them). Putting a file makes its
   // missing directories and replaces any entry at the name.
   void SetFile(const std::string& name, Bytes bytes);
-  void SetFile(const std::string& name, std::string_view bytes);
+  void SetText(const std::string& name, std::string_view bytes);
   // The bytes of the regular file `name` (links followed); empty when there is none.
   const Bytes& FileBytes(const std::string& name) const;
   std::string FileText(const std::string& name) const;

@@ -46,7 +46,7 @@ TEST(MemoryFileSystem, NamesResolveThroughTheCaseRuleWithTheExactNameFirst) {
 
 TEST(MemoryFileSystem, OpenAnswersAsTheKernel) {
   MemoryFileSystem files;
-  files.SetFile("file", std::string_view("abc"));
+  files.SetText("file", "abc");
   files.AddDirectory("dir");
   files.AddLink("link", "file");
   files.AddLink("dangling", "nowhere");
@@ -102,7 +102,7 @@ TEST(MemoryFileSystem, OpenAnswersAsTheKernel) {
 
 TEST(MemoryFileSystem, NamesTellTheirKindAndMove) {
   MemoryFileSystem files;
-  files.SetFile("/top/a.txt", std::string_view("12345"));
+  files.SetText("/top/a.txt", "12345");
   files.AddLink("/top/to_a", "a.txt");
   files.SetCurrentDirectory("/top");
   FileStatus status;
@@ -140,8 +140,8 @@ TEST(MemoryFileSystem, NamesTellTheirKindAndMove) {
 
 TEST(MemoryFileSystem, LocksBelongToEachOpenAndGoWithItsClose) {
   MemoryFileSystem files;
-  files.SetFile("DB", std::string_view("x"));
-  files.SetFile("OTHER", std::string_view("y"));
+  files.SetText("DB", "x");
+  files.SetText("OTHER", "y");
   const int a = Ops().open("DB", O_RDWR, 0);
   const int b = Ops().open("DB", O_RDWR, 0);
   const int other = Ops().open("OTHER", O_RDWR, 0);
@@ -163,7 +163,7 @@ TEST(MemoryFileSystem, LocksBelongToEachOpenAndGoWithItsClose) {
 
 TEST(MemoryFileSystem, CrashDropsWhatWasNotCommitted) {
   MemoryFileSystem files;
-  files.SetFile("kept", std::string_view("put"));
+  files.SetText("kept", "put");
   const int fd = Ops().open("A", O_RDWR | O_CREAT | O_EXCL, 0666);
   ASSERT_EQ(Ops().write_at(fd, "\1\2\3", 3, 0), 3);
   ASSERT_EQ(Ops().data_sync(fd), 0);
@@ -188,7 +188,7 @@ TEST(MemoryFileSystem, CrashDropsWhatWasNotCommitted) {
 
 TEST(MemoryFileSystem, ReadsHandOverAtMostTheReadPiece) {
   MemoryFileSystem files;
-  files.SetFile("in", std::string_view("abcdefg"));
+  files.SetText("in", "abcdefg");
   files.SetReadPiece(3);
   const int fd = Ops().open("in", O_RDONLY, 0);
   char buffer[16];
