@@ -30,6 +30,9 @@ class FileLayer {
   virtual int Create(const std::string& name, int& handle) = 0;
   // Opens an existing file read/write.
   virtual int Open(const std::string& name, int& handle) = 0;
+  // Opens an existing file for reading only (a check that must change nothing, of a file that
+  // may be read-only).
+  virtual int OpenForReading(const std::string& name, int& handle) = 0;
   virtual int Close(int handle) = 0;
   virtual int Erase(const std::string& name) = 0;
   // 0 when the name exists; `is_file` tells a file from a directory.

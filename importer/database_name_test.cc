@@ -82,18 +82,18 @@ TEST_F(ExistenceTest, InputFileIgnoresLetterCaseAndDirectories) {
 TEST_F(ExistenceTest, InputFileIsARegularFile) {
   ScopedFileOps disk(PosixFileOps());
   zelk::testing::TempDirScope temp("zelkload_test_");
-  const std::string& dir_ = temp.path();
+  const std::string& dir = temp.path();
   temp.Write("real.zex", "**\r\n");
-  ASSERT_EQ(mkfifo((dir_ + "/Slow.zex").c_str(), 0600), 0);
-  ASSERT_EQ(symlink((dir_ + "/Slow.zex").c_str(), (dir_ + "/tofifo.zex").c_str()), 0);
-  ASSERT_EQ(symlink((dir_ + "/real.zex").c_str(), (dir_ + "/link.zex").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/Slow.zex").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((dir + "/Slow.zex").c_str(), (dir + "/tofifo.zex").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/real.zex").c_str(), (dir + "/link.zex").c_str()), 0);
   std::string found = "unchanged";
-  EXPECT_FALSE(InputFileExists(dir_ + "/slow.zex", found));
+  EXPECT_FALSE(InputFileExists(dir + "/slow.zex", found));
   EXPECT_EQ(found, "");
-  EXPECT_FALSE(InputFileExists(dir_ + "/tofifo.zex", found));
+  EXPECT_FALSE(InputFileExists(dir + "/tofifo.zex", found));
   EXPECT_FALSE(InputFileExists("/dev/null", found));
-  EXPECT_TRUE(InputFileExists(dir_ + "/LINK.ZEX", found));
-  EXPECT_EQ(found, dir_ + "/link.zex");
+  EXPECT_TRUE(InputFileExists(dir + "/LINK.ZEX", found));
+  EXPECT_EQ(found, dir + "/link.zex");
 }
 
 // The input file is looked for through the file calls: a listing that fails finds only the
