@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "common/thousands.h"
 #include "fileblock/byte_order.h"
