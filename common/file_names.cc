@@ -1,5 +1,7 @@
 #include "common/file_names.h"
 
+#include <vector>
+
 #include "common/file_seam.h"
 #include "common/name_case.h"
 
@@ -41,24 +43,14 @@ NameParts SplitName(std::string_view name) {
 }
 
 std::string ResolveNameCase(const std::string& path) {
-  return ResolveNameCase(
-      path,
-      [](const std::string& name) {
-        FileStatus status;
-        return GetFileStatus(name, &status);
-      },
-      ListDirectory);
-}
-
-std::string ResolveNameCase(
-    const std::string& path, const std::function<bool(const std::string&)>& exists,
-    const std::function<bool(const std::string&, std::vector<std::string>*)>& list) {
-  if (path.empty() || exists(path)) return path;
+  FileStatus status;
+  if (path.empty() || GetFileStatus(path, &status)) return path;
   const std::string_view directory = DirectoryPart(path);
   const std::string_view base = BaseNamePart(path);
   if (base.empty()) return path;
   std::vector<std::string> names;
-  if (!list(directory.empty() ? std::string(".") : std::string(directory), &names)) return path;
+  if (!ListDirectory(directory.empty() ? std::string(".") : std::string(directory), &names))
+    return path;
   const std::string* best = nullptr;
   for (const std::string& candidate : names) {
     if (EqualsIgnoringCase(candidate, base) && (best == nullptr || candidate < *best)) {

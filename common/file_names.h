@@ -9,10 +9,8 @@
 // system looks in (DirectoryPart, BaseNamePart, ResolveNameCase).
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zelk {
 
@@ -46,13 +44,6 @@ NameParts SplitName(std::string_view name);
 // case (of several, the smallest in byte order, so the choice is repeatable); otherwise `path`
 // as it is. The look-up goes through the file calls of common/file_seam.h.
 std::string ResolveNameCase(const std::string& path);
-
-// The same rule over any store of files (the engine's files in memory, in tests): `exists`
-// tells whether a path names an entry; `list` gives the names of a directory's entries ("."
-// for the current one), false when it cannot be listed.
-std::string ResolveNameCase(
-    const std::string& path, const std::function<bool(const std::string&)>& exists,
-    const std::function<bool(const std::string&, std::vector<std::string>*)>& list);
 
 }  // namespace zelk
 

@@ -48,11 +48,12 @@ int CurrentDirectory(std::string* path);
 // and the replacing of a ZEX file: a new temporary, synced, then renamed), and so does the
 // engine's DOS-handle layer (fileblock/posix_file_layer.h: positioned reads and writes, the
 // length, the commits, the whole-file lock). Nothing else calls the system about a file. Tests
-// replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC, to write short, or to
-// keep files in memory. An open, read or write of InputFile and OutputFile that fails with EINTR
-// is made again, unless a break signal (SIGINT, SIGTERM, SIGHUP) interrupted it: then the break
-// handler ends the run. Each entry returns as its POSIX call does (-1 or a negative offset with
-// errno set on failure).
+// replace entries (ScopedFileOps) to make a call fail with EIO or ENOSPC or to write short;
+// tests and fuzzers put in the whole table of the file system in memory
+// (common/testing/memory_file_system.h). An open, read or write of InputFile and OutputFile that
+// fails with EINTR is made again, unless a break signal (SIGINT, SIGTERM, SIGHUP) interrupted it:
+// then the break handler ends the run. Each entry returns as its POSIX call does (-1 or a negative
+// offset with errno set on failure).
 struct FileOps {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t count);

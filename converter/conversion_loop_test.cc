@@ -8,11 +8,11 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/testing/memory_file_system.h"
 #include "common/testing/temp_dir.h"
 #include "converter/record_writer.h"
 #include "converter/testing/convert_bytes.h"
 #include "converter/testing/convert_for_test.h"
-#include "converter/testing/memory_files.h"
 
 namespace zelk::converter {
 namespace {
@@ -114,7 +114,7 @@ TEST(ConversionLoopTest, AnUnknownTypeConvertsNothing) {
 }
 
 TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
-  MemoryFiles files;
+  zelk::testing::MemoryFileSystem files;
   auto state = std::make_unique<ConversionState>();
   state->output.Create("w.zex");
   state->subject_text = "S";
@@ -135,7 +135,7 @@ TEST(WriteRecordTest, FieldRulesOrderTrimAndCut) {
   EXPECT_TRUE(state->record.T3.empty());
   WriteRecord(*state);  // an empty record: its separator and the subject
   state->output.Close();
-  EXPECT_EQ(SplitZex(files.Get("w.zex")),
+  EXPECT_EQ(SplitZex(files.FileText("w.zex")),
             (Lines{"**", "A1: Smith", "T1:   Title", "T2: ab", "T3: " + std::string(251, 't'),
                    "PB:   ", "SU: S", "DE: ", "N1: note", "N6: \xE1\xE1", "**", "SU: S"}));
   EXPECT_EQ(state->record_count, 2u);

@@ -28,7 +28,7 @@ TEST_F(CreateTest, NewDatabaseAfterCloseIsByteExact) {
   CreateDb();
   EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
   EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   // Opening and closing again leaves both files exactly as they were.
   Open();
   ASSERT_TRUE(EngineOK) << EngineStatus;
@@ -80,7 +80,7 @@ TEST_F(CreateTest, ArgumentChecksCreateNoFile) {
     EXPECT_FALSE(EngineOK);
     EXPECT_EQ(fb, nullptr);
     EXPECT_TRUE(mem_.FileNames().empty()) << c.expected;
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
     EXPECT_EQ(HeapUsed(), 0);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(CreateTest, FailedCreateStepsLeaveNoFiles) {
     EXPECT_EQ(EngineStatus, c.expected) << c.nth;
     EXPECT_EQ(fb, nullptr);
     EXPECT_TRUE(mem_.FileNames().empty()) << c.nth;
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
     EXPECT_EQ(HeapUsed(), 0);
   }
   faulty_.Clear();
@@ -237,7 +237,7 @@ TEST_F(CreateTest, EndOfProgramStepClosesOpenFileblocks) {
   RunExitSteps();
   EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
   EXPECT_EQ(File("DEMO.IX"), ExpectedNewIx());
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   InitEngine();  // registers the step again for the next run
 }
 
@@ -266,7 +266,7 @@ TEST_F(CreateTest, NamesLongerThanSixtyFourCharactersTouchNoFile) {
   EXPECT_EQ(fb_, nullptr);
 
   EXPECT_EQ(File(cut), Bytes(1071, 0x5A));
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   EXPECT_FALSE(EngineFileExists(DataFileName(stem)));
 }
 

@@ -1,7 +1,5 @@
 #include "fileblock/database_check.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,9 +7,8 @@
 #include <initializer_list>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
-#include "common/file_names.h"
-#include "common/file_seam.h"
 #include "common/thousands.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/data_format.h"
@@ -32,40 +29,67 @@ bool AllZero(const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-// The file's length, or -1 when it does not exist.
-std::int64_t FileLength(const std::string& path) {
-  FileStatus status;
-  return GetFileStatus(path, &status) ? status.size : -1;
-}
-
-// Hands out a file's bytes front to back in pieces; a piece that straddles two reads is put
-// together in a buffer of its own.
-class PieceReader {
+// A file of the database opened for reading for as long as the object lives, its length, and
+// its bytes handed out front to back in pieces, read in positioned reads into a buffer of
+// kReadSize bytes (of a piece's size for a longer piece), so memory does not grow with the file.
+class CheckedFile {
  public:
-  explicit PieceReader(InputFile& file) : file_(file) {}
-  // The next `size` bytes, valid until the next call, or nullptr when the file ends first.
+  static constexpr std::size_t kReadSize = 64 * 1024;
+
+  // `is_file` false (the name is a directory) refuses the open with EISDIR, as the system's
+  // open of a directory for reading a file does.
+  CheckedFile(FileLayer& files, const std::string& path, bool is_file) : files_(files) {
+    open_error_ = is_file ? files.OpenForReading(path, handle_) : EISDIR;
+    if (open_error_ == 0) error_ = files.SeekEnd(handle_, length_);
+  }
+  ~CheckedFile() {
+    // Nothing was written: a close that fails loses nothing.
+    if (open_error_ == 0) (void)files_.Close(handle_);
+  }
+  CheckedFile(const CheckedFile&) = delete;
+  CheckedFile& operator=(const CheckedFile&) = delete;
+
+  int open_error() const { return open_error_; }
+  // The errno of a read that failed (0: none).
+  int error() const { return error_; }
+  std::int64_t length() const { return length_; }
+  int handle() const { return handle_; }
+
+  // The next `size` bytes, valid until the next call, or nullptr when the file ends first or a
+  // read fails (error() then tells why).
   const std::uint8_t* Next(std::size_t size) {
-    if (file_.Available() == 0 && !file_.Fill()) return nullptr;
-    if (file_.Available() >= size) {
-      const auto* piece = reinterpret_cast<const std::uint8_t*>(file_.Data());
-      file_.Consume(size);
-      return piece;
+    if (error_ != 0) return nullptr;
+    if (end_ - start_ < size) {
+      // The unread bytes go to the buffer's start and the reads fill the rest behind them.
+      std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+      end_ -= start_;
+      start_ = 0;
+      if (buffer_.size() < size) buffer_.resize(size);
+      while (end_ < size) {
+        std::size_t done = 0;
+        error_ = files_.Seek(handle_, offset_);
+        if (error_ == 0)
+          error_ = files_.Read(handle_, buffer_.data() + end_, buffer_.size() - end_, done);
+        if (error_ != 0 || done == 0) return nullptr;
+        offset_ += static_cast<std::int64_t>(done);
+        end_ += done;
+      }
     }
-    if (joined_.size() < size) joined_.resize(size);
-    std::size_t got = 0;
-    while (got < size) {
-      if (file_.Available() == 0 && !file_.Fill()) return nullptr;
-      const std::size_t take = std::min(file_.Available(), size - got);
-      std::memcpy(joined_.data() + got, file_.Data(), take);
-      file_.Consume(take);
-      got += take;
-    }
-    return joined_.data();
+    const std::uint8_t* piece = buffer_.data() + start_;
+    start_ += size;
+    return piece;
   }
 
  private:
-  InputFile& file_;
-  std::vector<std::uint8_t> joined_;
+  FileLayer& files_;
+  int handle_ = -1;
+  int open_error_ = 0;
+  int error_ = 0;
+  std::int64_t length_ = 0;
+  std::int64_t offset_ = 0;  // of the next read
+  std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kReadSize);
+  std::size_t start_ = 0;  // the unread bytes of the buffer: [start_, end_)
+  std::size_t end_ = 0;
 };
 
 // Hands the faults of one file to the sink and counts them; faults of single slots or pages
@@ -155,16 +179,13 @@ bool SignExtended(const std::uint8_t* header) {
   return header[17] == fill && header[18] == fill && header[19] == fill;
 }
 
-DataFacts CheckDataFile(const std::string& path, std::int64_t length, const ExpectedShape& shape,
-                        Findings& f) {
+// Reads the data file through `reader`; a read that fails ends the check of it (reader.error()).
+DataFacts CheckDataFile(CheckedFile& reader, const ExpectedShape& shape, Findings& f) {
   DataFacts facts;
-  InputFile in;
-  in.Open(path);
-  PieceReader reader(in);
+  const std::int64_t length = reader.length();
   const std::uint8_t* bytes = reader.Next(kDataHeaderSize);
   if (bytes == nullptr) {
-    f.Add(0, Fault::kHeaderCut, {length});
-    in.Close();
+    if (reader.error() == 0) f.Add(0, Fault::kHeaderCut, {length});
     return facts;
   }
   facts.header_read = true;
@@ -182,7 +203,6 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
   const std::int32_t rl = h.record_length;
   if (rl < kMinRecordLength) {
     f.Add(0, Fault::kRecordLengthBelowMinimum, {rl});
-    in.Close();
     return facts;
   }
   if (rl != shape.record_length) f.Add(0, Fault::kRecordLength, {rl, shape.record_length});
@@ -191,6 +211,7 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
   if (length != expected) f.Add(0, Fault::kFileLength, {length, slots, rl});
   // A record length longer than the file (a damaged header) is not read into memory.
   bytes = rl <= length ? reader.Next(static_cast<std::size_t>(rl - kDataHeaderSize)) : nullptr;
+  if (reader.error() != 0) return facts;
   if (bytes != nullptr && !AllZero(bytes, static_cast<std::size_t>(rl - kDataHeaderSize)))
     f.Add(0, Fault::kHeaderSlotNotZero, {rl});
 
@@ -216,7 +237,7 @@ DataFacts CheckDataFile(const std::string& path, std::int64_t length, const Expe
       f.AddItem(0, Fault::kSlotFault, {s}, std::move(fault));
     }
   }
-  in.Close();
+  if (reader.error() != 0) return facts;
 
   const auto link_of = [&linked](std::int32_t slot) {
     auto it = std::lower_bound(linked.begin(), linked.end(), slot,
@@ -236,27 +257,25 @@ struct IndexFacts {
   std::int64_t pages = 0;
 };
 
-IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_count,
-                          const ExpectedShape& shape, Findings& f) {
+// Reads the index file through `reader`; a read that fails ends the check of it
+// (reader.error()).
+IndexFacts CheckIndexFile(CheckedFile& reader, int key_count, const ExpectedShape& shape,
+                          Findings& f) {
   IndexFacts facts;
-  InputFile in;
-  in.Open(path);
-  PieceReader reader(in);
+  const std::int64_t length = reader.length();
   std::vector<KeyHeader> headers;
   std::int64_t row_size = 0;
   std::int32_t row_count = 0;
   for (int k = 1; k <= key_count; ++k) {
     const std::uint8_t* bytes = reader.Next(kKeyHeaderSize);
     if (bytes == nullptr) {
-      f.Add(k, Fault::kKeyHeaderCut);
-      in.Close();
+      if (reader.error() == 0) f.Add(k, Fault::kKeyHeaderCut);
       return facts;
     }
     const KeyHeader h = DecodeKeyHeader(bytes);
     const int key_len = KeyLenFor(h.page_size);
     if (key_len == 0) {
       f.Add(k, Fault::kPageSize, {h.page_size});
-      in.Close();
       return facts;
     }
     if (k <= shape.key_count) {
@@ -271,8 +290,7 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
     const std::size_t rest = static_cast<std::size_t>(h.page_size - kKeyHeaderSize);
     bytes = reader.Next(rest);
     if (bytes == nullptr) {
-      f.Add(k, Fault::kRowZeroCut);
-      in.Close();
+      if (reader.error() == 0) f.Add(k, Fault::kRowZeroCut);
       return facts;
     }
     if (!AllZero(bytes, rest)) f.Add(k, Fault::kKeyAreaNotZero);
@@ -296,7 +314,7 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
       if (row <= headers[k].page_count) heads[k].push_back(GetInt32LE(bytes));
     }
   }
-  in.Close();
+  if (reader.error() != 0) return facts;
 
   for (std::size_t k = 0; k < headers.size(); ++k) {
     const KeyHeader& h = headers[k];
@@ -315,76 +333,72 @@ IndexFacts CheckIndexFile(const std::string& path, std::int64_t length, int key_
   return facts;
 }
 
-// A shared lock on a file for as long as the object lives. A file that cannot be opened for
-// it is checked without one (its reads then report why).
-class ReaderLock {
- public:
-  explicit ReaderLock(const std::string& path) : ops_(CurrentFileOps()) {
-    fd_ = ops_.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-    if (fd_ >= 0) writer_holds_ = ops_.lock(fd_, false) != 0 && errno == EAGAIN;
-  }
-  ~ReaderLock() {
-    if (fd_ >= 0) ops_.close(fd_);
-  }
-  ReaderLock(const ReaderLock&) = delete;
-  ReaderLock& operator=(const ReaderLock&) = delete;
-  bool writer_holds() const { return writer_holds_; }
-
- private:
-  const FileOps ops_;  // the calls that opened the file close it
-  int fd_ = -1;
-  bool writer_holds_ = false;
-};
+// A file that could not be opened or read: the check ends with the failure in `out`.
+bool Failed(DatabaseCheck& out, const CheckedFile& file, const std::string& name) {
+  if (file.open_error() == 0 && file.error() == 0) return false;
+  out.failure.error = file.open_error() != 0 ? file.open_error() : file.error();
+  out.failure.step = file.open_error() != 0 ? DatabaseCheck::Failure::Step::kOpening
+                                            : DatabaseCheck::Failure::Step::kReading;
+  out.failure.file = name;
+  return true;
+}
 
 }  // namespace
 
-DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink) {
+DatabaseCheck CheckDatabase(FileLayer& files, std::string_view name, const ExpectedShape& shape,
+                            CheckSink& sink) {
   const FileblockNames names = SplitFileblockName(CleanFileblockName(name));
   DatabaseCheck out;
-  out.data_file = ResolveNameCase(MakeFileName(names.data, "DAT"));
-  out.index_file = ResolveNameCase(MakeFileName(names.index, "IX"));
+  out.data_file = files.Resolve(MakeFileName(names.data, "DAT"));
+  out.index_file = files.Resolve(MakeFileName(names.index, "IX"));
   const std::string& data = out.data_file;
   const std::string& index = out.index_file;
-  const std::string dialog = ResolveNameCase(MakeFileName(names.data, "DIA"));
+  const std::string dialog = files.Resolve(MakeFileName(names.data, "DIA"));
+  bool is_file = false;
   {
     Findings data_findings(sink, out, data);
-    const std::int64_t data_length = FileLength(data);
-    if (data_length < 0) {
+    if (files.Probe(data, is_file) != 0) {
       data_findings.Add(0, Fault::kNoDataFile);
       return out;
     }
     out.data_exists = true;
-    // Readers share the lock; a writer's exclusive lock makes the check stop at once.
-    const ReaderLock lock(data);
-    if (lock.writer_holds()) {
+    CheckedFile dat(files, data, is_file);
+    // Readers share the lock; a writer's exclusive lock makes the check stop at once. (A file
+    // that takes no lock is checked without one.)
+    if (dat.open_error() == 0 && files.Lock(dat.handle(), false) == EAGAIN) {
       out.in_use = true;
       data_findings.Add(0, Fault::kInUse);
       return out;
     }
-    const DataFacts facts = CheckDataFile(data, data_length, shape, data_findings);
+    if (Failed(out, dat, data)) return out;
+    const DataFacts facts = CheckDataFile(dat, shape, data_findings);
+    if (Failed(out, dat, data)) return out;
     out.not_closed = facts.header_read && facts.header.update_flag != 0;
     out.header_read = facts.header_read;
     if (facts.header_read) {
       const DataHeader& h = facts.header;
       out.header = h;
       Findings index_findings(sink, out, index);
-      const std::int64_t index_length = FileLength(index);
+      const bool index_exists = files.Probe(index, is_file) == 0;
       const int keys = h.key_count < 0 || h.key_count > kMaxKeys ? 0 : h.key_count;
-      if (keys > 0 && index_length < 0) {
+      if (keys > 0 && !index_exists) {
         index_findings.Add(0, Fault::kIndexMissing);
         out.index = DatabaseCheck::Index::kMissing;
-      } else if (keys == 0 && index_length >= 0) {
+      } else if (keys == 0 && index_exists) {
         index_findings.Add(0, Fault::kIndexNotUsed);
         out.index = DatabaseCheck::Index::kNotUsed;
       } else if (keys > 0) {
-        const IndexFacts ix = CheckIndexFile(index, index_length, keys, shape, index_findings);
+        CheckedFile ix_file(files, index, is_file);
+        if (Failed(out, ix_file, index)) return out;
+        const IndexFacts ix = CheckIndexFile(ix_file, keys, shape, index_findings);
+        if (Failed(out, ix_file, index)) return out;
         out.index = DatabaseCheck::Index::kChecked;
         out.keys = ix.keys;
         out.pages = ix.pages;
       }
     }
   }
-  if (FileLength(dialog) >= 0) {
+  if (files.Probe(dialog, is_file) == 0) {
     Findings dialog_findings(sink, out, dialog);
     dialog_findings.Add(0, Fault::kRepairPending);
   }

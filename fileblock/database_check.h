@@ -1,9 +1,10 @@
 #ifndef ZELK_FILEBLOCK_DATABASE_CHECK_H_
 #define ZELK_FILEBLOCK_DATABASE_CHECK_H_
 
-// A read-only check of a database on disk: NAME.DAT and NAME.IX are read from their start to
-// their end once each (the data file in one sequential pass, with memory that does not grow
-// with its size), nothing is written, repaired or replayed. Every violation of the file
+// A read-only check of a database: NAME.DAT and NAME.IX are read through the engine's handle
+// services (file_layer.h) from their start to their end once each (the data file in one
+// sequential pass, with memory that does not grow with its size), nothing is written, repaired
+// or replayed. Every violation of the file
 // formats found on the way is handed to a sink, which makes the lines people read:
 //   data file: the 21-byte header readable; update flag 0; key count byte 0 to 100 and bytes
 //     16 to 19 its sign extension; record length at least 21 and the expected one; slot and
@@ -23,6 +24,7 @@
 
 #include "fileblock/data_format.h"
 #include "fileblock/engine.h"
+#include "fileblock/file_layer.h"
 
 namespace zelk::fileblock {
 
@@ -103,17 +105,28 @@ struct DatabaseCheck {
   enum class Index { kNone, kMissing, kNotUsed, kChecked } index = Index::kNone;
   int keys = 0;  // kChecked: the keys and their pages in use
   std::int64_t pages = 0;
+  // A file of the database that could not be opened or read ended the check there: the
+  // errno (0: the check ran to its end), which step failed and the file's name as found.
+  // What was found until then is no report of the database.
+  struct Failure {
+    enum class Step { kOpening, kReading };
+    int error = 0;
+    Step step = Step::kReading;
+    std::string file;
+  } failure;
 };
 
 // Faults of single slots or pages beyond this many per file are counted, not handed on.
 constexpr std::uint64_t kListedPerFile = 100;
 
-// Checks the database `name` (a fileblock name, the files found and read through the file
-// seam as the engine finds them) and hands each fault to `sink`. The data file is held under a
-// shared lock for the check, so no writer starts meanwhile; when a writer holds it already, the
-// check reports that alone (kInUse). A data file that does not exist is one problem. A read
-// failure throws RuntimeError ("reading NAME.DAT").
-DatabaseCheck CheckDatabase(std::string_view name, const ExpectedShape& shape, CheckSink& sink);
+// Checks the database `name` (a fileblock name, the files found, opened for reading and read
+// through `files` as the engine finds them: DefaultPosixFileLayer() for the real files) and
+// hands each fault to `sink`. The data file is held under a shared lock (files.Lock) for the
+// check, so no writer starts meanwhile; when a writer holds it already, the check reports that
+// alone (kInUse). A data file that does not exist is one problem. A file that cannot be opened
+// (a directory: EISDIR) or read ends the check with DatabaseCheck::failure set.
+DatabaseCheck CheckDatabase(FileLayer& files, std::string_view name, const ExpectedShape& shape,
+                            CheckSink& sink);
 
 }  // namespace zelk::fileblock
 

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "common/file_seam.h"
 #include "common/testing/temp_dir.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/index_format.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/testing/engine_test_support.h"
 
 namespace zelk::fileblock {
@@ -41,7 +44,7 @@ class CheckFindingsTest : public ::testing::Test {
   }
   DatabaseCheck Check() {
     const ExpectedShape shape{kZelkRecordLength, 5, kZelkKeys.data(), nullptr};
-    return CheckDatabase(temp_.Full("demo"), shape, sink_);
+    return CheckDatabase(DefaultPosixFileLayer(), temp_.Full("demo"), shape, sink_);
   }
 
   zelk::testing::TempDirScope temp_{"zelk-findings-"};
@@ -89,6 +92,94 @@ TEST_F(CheckFindingsTest, AFindingCarriesItsFileItsKeyAndItsNumbers) {
   EXPECT_EQ(chain.values[0], 0);  // members held
   EXPECT_EQ(chain.values[1], -2);
   EXPECT_EQ(check.problem_count, 3u);
+}
+
+// The check over the files in memory, through the engine's POSIX layer with the fault injector
+// above it: what it finds, and how a file that cannot be opened or read ends it.
+class CheckThroughLayerTest : public FileblockTest {
+ protected:
+  void SetUp() override {
+    FileblockTest::SetUp();
+    CreateDb("DEMO");
+    Open();
+    Add(0);  // a record's first four bytes are its link word: 0 in a used slot
+    Add(0);
+    Close();
+    ASSERT_TRUE(EngineOK) << EngineStatus;
+    faulty_.Clear();
+  }
+  DatabaseCheck Check() {
+    const ExpectedShape shape{kZelkRecordLength, 5, kZelkKeys.data(), nullptr};
+    return CheckDatabase(faulty_, "demo", shape, sink_);
+  }
+  Recorder sink_;
+};
+
+TEST_F(CheckThroughLayerTest, ReadsTheFilesInMemoryForReadingOnly) {
+  // Read-only files are checked: the check opens them for reading.
+  ASSERT_TRUE(SetFileMode("DEMO.DAT", 0444));
+  ASSERT_TRUE(SetFileMode("DEMO.IX", 0444));
+  DatabaseCheck check = Check();
+  EXPECT_TRUE(sink_.findings.empty());
+  EXPECT_EQ(check.failure.error, 0);
+  EXPECT_EQ(check.data_file, "DEMO.DAT") << "found as the engine finds it";
+  EXPECT_EQ(check.header.slot_count, 2);
+  EXPECT_EQ(check.index, DatabaseCheck::Index::kChecked);
+  EXPECT_EQ(faulty_.calls(FileCall::kOpen), 2);
+  EXPECT_EQ(faulty_.calls(FileCall::kLock), 1) << "the data file's shared lock";
+  EXPECT_EQ(mem_.OpenDescriptors(), 0) << "the check closes what it opened";
+
+  SetInt32("DEMO.DAT", 4, -1);  // the free count
+  check = Check();
+  ASSERT_FALSE(sink_.findings.empty());
+  EXPECT_EQ(sink_.findings[0].fault, Fault::kFreeCountNegative);
+
+  // A writer at work: the check reports that alone.
+  sink_.findings.clear();
+  ASSERT_TRUE(SetFileMode("DEMO.DAT", 0644));
+  ASSERT_TRUE(SetFileMode("DEMO.IX", 0644));
+  SetInt32("DEMO.DAT", 4, 0);
+  Open();
+  ASSERT_TRUE(EngineOK) << EngineStatus;
+  check = Check();
+  EXPECT_TRUE(check.in_use);
+  ASSERT_EQ(sink_.findings.size(), 1u);
+  EXPECT_EQ(sink_.findings[0].fault, Fault::kInUse);
+  Close();
+}
+
+TEST_F(CheckThroughLayerTest, AFileThatCannotBeOpenedOrReadEndsTheCheckWithItsFailure) {
+  using Step = DatabaseCheck::Failure::Step;
+  const struct {
+    FileCall call;
+    int nth;
+    Step step;
+    const char* file;
+  } cases[] = {
+      {FileCall::kOpen, 1, Step::kOpening, "DEMO.DAT"},
+      {FileCall::kRead, 1, Step::kReading, "DEMO.DAT"},
+      {FileCall::kOpen, 2, Step::kOpening, "DEMO.IX"},
+      {FileCall::kRead, 2, Step::kReading, "DEMO.IX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    faulty_.Clear();
+    faulty_.FailCall(c.call, c.nth, EIO);
+    const DatabaseCheck check = Check();
+    EXPECT_EQ(check.failure.error, EIO);
+    EXPECT_EQ(check.failure.step, c.step);
+    EXPECT_EQ(check.failure.file, c.file);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
+  }
+  faulty_.Clear();
+  EXPECT_EQ(Check().failure.error, 0);
+
+  // A directory at the data file's name cannot be opened as a file.
+  mem_.RemoveFile("DEMO.DAT");
+  mem_.AddDirectory("DEMO.DAT");
+  const DatabaseCheck check = Check();
+  EXPECT_EQ(check.failure.error, EISDIR);
+  EXPECT_EQ(check.failure.step, Step::kOpening);
 }
 
 }  // namespace

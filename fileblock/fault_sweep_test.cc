@@ -56,7 +56,7 @@ class FaultSweepTest : public FileblockTest {
   void ExpectCorrectOrRefused(const std::vector<std::uint8_t>& records, const std::string& what) {
     const int stored = static_cast<int>(records.size());
     faulty_.Clear();
-    SetFileLayer(&mem_);
+    SetFileLayer(&posix_);
     InitEngine();
     mem_.EndProgram();  // the next run is another program: handles a failed close kept are gone
     ASSERT_EQ(InitPagestack(FreeHeap() - 30000), 12);
@@ -296,7 +296,7 @@ TEST_F(DialogSweepTest, EveryEntryRefusedChangesNoByte) {
       EXPECT_EQ(File("DEMO.DAT"), dat) << where;
       EXPECT_EQ(File("DEMO.IX"), ix) << where;
       EXPECT_EQ(File("DEMO.DIA"), dia) << where << ": the dialog file stays as it was";
-      EXPECT_EQ(mem_.OpenHandles(), 0) << where;
+      EXPECT_EQ(mem_.OpenDescriptors(), 0) << where;
       ++refused;
     }
   }
@@ -334,7 +334,7 @@ TEST_F(DialogSweepTest, EveryReadBeforeTheFirstWriteFailsWithoutAChange) {
     }
     EXPECT_EQ(File("DEMO.DAT"), dat) << "read " << n;
     EXPECT_EQ(File("DEMO.IX"), ix) << "read " << n;
-    EXPECT_EQ(mem_.OpenHandles(), 0) << "read " << n;
+    EXPECT_EQ(mem_.OpenDescriptors(), 0) << "read " << n;
   }
 }
 

@@ -2,11 +2,12 @@
 #define ZELK_FILEBLOCK_FILE_LAYER_H_
 
 // The engine's DOS-style handle services. Every call returns 0 on success or an errno value;
-// the file record primitives (file_record.h) turn those into engine statuses. Implementations:
-// PosixFileLayer (the real files, through the file seam of common/file_seam.h, which every
-// system call on a file goes through) and, in the test support (fileblock/testing/),
-// MemFileLayer (files in memory, for tests and the fuzzer) and FaultyFileLayer (wraps another
-// and fails chosen calls).
+// the file record primitives (file_record.h) turn those into engine statuses. The one
+// implementation is PosixFileLayer, on the file seam (common/file_seam.h: FileOps), through
+// which every system call on a file goes: the real calls, or for tests and fuzzers the file
+// system in memory (common/testing/memory_file_system.h). FaultyFileLayer
+// (fileblock/testing/) is a test decorator of this interface: it wraps another layer and
+// fails chosen calls.
 //
 // Names are resolved the way DOS found files (common/file_names.h: ResolveNameCase, the one
 // rule every layer uses): when `name` does not exist exactly, an existing entry in the same
@@ -30,6 +31,9 @@ class FileLayer {
   virtual int Create(const std::string& name, int& handle) = 0;
   // Opens an existing file read/write.
   virtual int Open(const std::string& name, int& handle) = 0;
+  // Opens an existing file for reading only (a check that must change nothing, of a file that
+  // may be read-only).
+  virtual int OpenForReading(const std::string& name, int& handle) = 0;
   virtual int Close(int handle) = 0;
   virtual int Erase(const std::string& name) = 0;
   // 0 when the name exists; `is_file` tells a file from a directory.

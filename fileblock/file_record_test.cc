@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/testing/memory_file_system.h"
 #include "fileblock/engine.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/testing/faulty_file_layer.h"
-#include "fileblock/testing/mem_file_layer.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -30,8 +31,9 @@ class FileRecordTest : public ::testing::Test {
     return counts;
   }
 
-  MemFileLayer mem_;
-  FaultyFileLayer faulty_{mem_};
+  zelk::testing::MemoryFileSystem mem_;
+  PosixFileLayer posix_;
+  FaultyFileLayer faulty_{posix_};
   FileRecord file_;
 };
 
@@ -197,7 +199,7 @@ TEST_F(FileRecordTest, FlushWithoutAFreeHandleReopensTheFile) {
   ASSERT_TRUE(FileFlush(file_, &reopened).ok());
   EXPECT_TRUE(reopened);
   EXPECT_GE(file_.handle, 0);
-  EXPECT_EQ(mem_.OpenHandles(), 1);
+  EXPECT_EQ(mem_.OpenDescriptors(), 1);
   ASSERT_TRUE(FileFlush(file_, &reopened).ok());
   EXPECT_FALSE(reopened);
 }

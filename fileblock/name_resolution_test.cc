@@ -1,5 +1,5 @@
-// The POSIX layer (over real files) and the in-memory layer find files by name the same way:
-// one table of cases, each set up in both and resolved by both.
+// The POSIX layer finds files by name the same way over real files and over the files in
+// memory: one table of cases, each set up in both and resolved in both.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/file_names.h"
+#include "common/testing/memory_file_system.h"
 #include "common/testing/temp_dir.h"
 #include "fileblock/posix_file_layer.h"
-#include "fileblock/testing/mem_file_layer.h"
 
 namespace zelk::fileblock {
 namespace {
@@ -45,21 +45,23 @@ const NameCase kNameCases[] = {
 
 class NameResolutionTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(NameResolutionTest, PosixAndMemoryLayersAgree) {
+TEST_P(NameResolutionTest, OnDiskAndInMemoryAgree) {
   const NameCase& c = GetParam();
   zelk::testing::TempDirScope temp("zelk-names-");  // the current directory while it lives
-  MemFileLayer mem;
   for (const std::string& file : c.files) {
     const std::string dir(DirectoryPart(file));
-    if (!dir.empty()) {
-      std::filesystem::create_directories(dir);
-      mem.AddDirectory(dir);
-    }
+    if (!dir.empty()) std::filesystem::create_directories(dir);
     temp.Write(file, "x");
-    mem.SetFile(file, {1});
   }
-  EXPECT_EQ(DefaultPosixFileLayer().Resolve(c.asked), c.found) << "POSIX";
-  EXPECT_EQ(mem.Resolve(c.asked), c.found) << "in memory";
+  PosixFileLayer layer;
+  EXPECT_EQ(layer.Resolve(c.asked), c.found) << "on disk";
+  zelk::testing::MemoryFileSystem mem;
+  for (const std::string& file : c.files) {
+    const std::string dir(DirectoryPart(file));
+    if (!dir.empty()) mem.AddDirectory(dir);
+    mem.SetFile(file, zelk::testing::MemoryFileSystem::Bytes{1});
+  }
+  EXPECT_EQ(layer.Resolve(c.asked), c.found) << "in memory";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameResolutionTest, ::testing::ValuesIn(kNameCases),

@@ -19,13 +19,13 @@ class OpenTest : public FileblockTest {
   // Opens DEMO and expects `status`; a failed open must leave nothing open or allocated.
   void ExpectOpen(std::int16_t status, const std::string& what) {
     fb_ = nullptr;
-    const int handles = mem_.OpenHandles();
+    const int handles = mem_.OpenDescriptors();
     Open();
     EXPECT_EQ(EngineStatus, status) << what;
     EXPECT_EQ(EngineOK, status == 0) << what;
     if (status != 0) {
       EXPECT_EQ(fb_, nullptr) << what;
-      EXPECT_EQ(mem_.OpenHandles(), handles) << what;
+      EXPECT_EQ(mem_.OpenDescriptors(), handles) << what;
       EXPECT_EQ(HeapUsed(), 0) << what;
     } else {
       Close();
@@ -156,7 +156,7 @@ TEST_F(OpenTest, AFailingCleanUpLeavesTheFirstFailureReported) {
   EXPECT_FALSE(EngineOK);
   EXPECT_EQ(fb_, nullptr);
   EXPECT_EQ(HeapUsed(), 0);
-  EXPECT_EQ(mem_.OpenHandles(), 1) << "the close that failed left the data file open";
+  EXPECT_EQ(mem_.OpenDescriptors(), 1) << "the close that failed left the data file open";
 }
 
 TEST_F(OpenTest, HandleAlreadyOpenAndMemoryShortage) {
@@ -209,10 +209,10 @@ TEST_F(OpenTest, CloseAllWaitsForTheDriveAndAnUnopenableDialogFailsTheOpen) {
   faulty_.FailCall(FileCall::kProbe, 1, ENOMEDIUM);
   CloseAllFileblocks();
   EXPECT_EQ(EngineStatus, kDriveNotReady);
-  EXPECT_EQ(mem_.OpenHandles(), 2) << "the fileblock stays open";
+  EXPECT_EQ(mem_.OpenDescriptors(), 2) << "the fileblock stays open";
   CloseAllFileblocks();
   EXPECT_TRUE(EngineOK) << EngineStatus;
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   EXPECT_EQ(File("DEMO.DAT"), ExpectedNewDat());
   // A dialog file that exists but cannot be opened: the open fails with that status and the
   // fileblock is closed again; the dialog file stays.

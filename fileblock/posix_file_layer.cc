@@ -52,12 +52,20 @@ int PosixFileLayer::Create(const std::string& name, int& handle) {
   return OpenWith(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, handle);
 }
 
-int PosixFileLayer::Open(const std::string& name, int& handle) {
+int PosixFileLayer::OpenExisting(const std::string& name, int flags, int& handle) {
   // A directory cannot be opened as a file, as on DOS (access denied).
   FileStatus status;
   const std::string real = Resolve(name);
   if (GetFileStatus(real, &status) && S_ISDIR(status.mode)) return EACCES;
-  return OpenWith(real, O_RDWR, handle);
+  return OpenWith(real, flags, handle);
+}
+
+int PosixFileLayer::Open(const std::string& name, int& handle) {
+  return OpenExisting(name, O_RDWR, handle);
+}
+
+int PosixFileLayer::OpenForReading(const std::string& name, int& handle) {
+  return OpenExisting(name, O_RDONLY, handle);
 }
 
 int PosixFileLayer::Close(int handle) {

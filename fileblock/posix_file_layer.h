@@ -17,6 +17,7 @@ class PosixFileLayer : public FileLayer {
  public:
   int Create(const std::string& name, int& handle) override;
   int Open(const std::string& name, int& handle) override;
+  int OpenForReading(const std::string& name, int& handle) override;
   int Close(int handle) override;
   int Erase(const std::string& name) override;
   int Probe(const std::string& name, bool& is_file) override;
@@ -32,6 +33,8 @@ class PosixFileLayer : public FileLayer {
 
  private:
   int OpenWith(const std::string& name, int flags, int& handle);
+  // Opens an existing file that is not a directory with `flags`.
+  int OpenExisting(const std::string& name, int flags, int& handle);
   bool Known(int handle) const;
   // Runs the commit `commit` (the seam's sync or data_sync) on a handle of this layer.
   int Commit(int handle, int (*commit)(int));

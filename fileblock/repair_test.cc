@@ -48,7 +48,7 @@ class RepairTest : public FileblockTest {
   void ExpectRefused() {
     EXPECT_EQ(EngineStatus, kRepairFailed);
     EXPECT_EQ(fb_, nullptr);
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
     EXPECT_TRUE(mem_.Exists("DEMO.DIA")) << "a failed repair keeps the dialog file";
   }
 
@@ -351,7 +351,7 @@ TEST_F(RepairTest, DialogFlushWithoutAFreeHandleReopensAndSeeksToTheEnd) {
   tail.erase(tail.begin(), tail.end() - 6);
   EXPECT_EQ(tail, (std::vector<FileCall>{FileCall::kFlush, FileCall::kClose, FileCall::kOpen,
                                          FileCall::kSeek, FileCall::kClose, FileCall::kErase}));
-  EXPECT_EQ(mem_.OpenHandles(), 2) << "the data and index files";
+  EXPECT_EQ(mem_.OpenDescriptors(), 2) << "the data and index files";
   Close();
   EXPECT_TRUE(EngineOK);
 }

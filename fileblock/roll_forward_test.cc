@@ -237,7 +237,7 @@ TEST_F(RollForwardTest, WhatCannotBeMendedSoundlyIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(report_.refusal, c.refusal);
     EXPECT_EQ(File("DEMO.DAT"), dat);
     EXPECT_EQ(File("DEMO.IX"), ix);
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
   }
 }
 

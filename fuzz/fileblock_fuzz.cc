@@ -5,8 +5,9 @@
 // `zelkload --repair` runs it; a repair that succeeds must leave a database that opens, and a
 // second repair must change nothing), bytes 1-2 and 3-4 the lengths of NAME.DAT and
 // NAME.IX (little-endian, cut to what the input holds), then those two files' bytes, and the
-// rest is NAME.DIA. The in-memory file layer aborts on any write at a negative offset or past
-// 2^31 - 1; here we check that no file grows by more than the records added.
+// rest is NAME.DIA. The engine's POSIX layer works on files in memory, which abort on any write
+// at a negative offset or past 2^31 - 1; here we check that no file grows by more than the
+// records added.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/testing/memory_file_system.h"
 #include "fileblock/engine.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/roll_forward.h"
-#include "fileblock/testing/mem_file_layer.h"
 #include "importer/zelk_layout.h"
 
 namespace fb = zelk::fileblock;
@@ -46,11 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pos += ix_len;
   const std::vector<std::uint8_t> dia(data + pos, data + size);
 
-  fb::MemFileLayer mem;
+  zelk::testing::MemoryFileSystem mem;
   mem.SetFile("FUZZ.DAT", dat);
   mem.SetFile("FUZZ.IX", ix);
   if (flags & 1) mem.SetFile("FUZZ.DIA", dia);
-  fb::SetFileLayer(&mem);
+  fb::PosixFileLayer layer;
+  fb::SetFileLayer(&layer);
   fb::InitEngine();
   if (flags & 2) fb::InitPagestack(fb::FreeHeap() - 30000);
 
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fb::RepairReport report;
     fb::RepairDatabase("FUZZ", shape, report);
     Check(fb::EngineOK == (fb::EngineStatus == 0), "repair: EngineOK and EngineStatus disagree");
-    Check(mem.OpenHandles() == 0, "the repair left a file open");
+    Check(mem.OpenDescriptors() == 0, "the repair left a file open");
     if (fb::EngineOK) {
       const auto mended_dat = mem.FileBytes("FUZZ.DAT");
       const auto mended_ix = mem.FileBytes("FUZZ.IX");
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(handle == nullptr, "the fileblock stayed open");
   }
   fb::CloseAllFileblocks();
-  Check(mem.OpenHandles() == 0, "a file was left open");
+  Check(mem.OpenDescriptors() == 0, "a file was left open");
 
   const auto grown = [&](const char* name, std::size_t before) {
     return mem.FileBytes(name).size() > before;

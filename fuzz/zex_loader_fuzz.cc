@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "common/file_seam.h"
+#include "common/testing/memory_file_system.h"
 #include "common/utf8_to_cp437.h"
-#include "converter/testing/memory_files.h"
 #include "fileblock/engine.h"
-#include "fileblock/testing/mem_file_layer.h"
+#include "fileblock/posix_file_layer.h"
 #include "importer/import_loader.h"
 
 namespace fb = zelk::fileblock;
@@ -152,13 +152,15 @@ ZEX_FUZZ_CHECKER std::size_t CompareWithPlainReading(std::string_view text, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  // One in-memory layer for the whole run; a database is only ever created new, so the last
-  // input's files go first.
-  static fb::MemFileLayer& mem = *new fb::MemFileLayer;
-  fb::SetFileLayer(&mem);
+  // One file system in memory for the whole run, under the engine's POSIX layer; a database is
+  // only ever created new, so the last input's files go first.
+  static zelk::testing::MemoryFileSystem& mem = *new zelk::testing::MemoryFileSystem;
+  static fb::PosixFileLayer& layer = *new fb::PosixFileLayer;
+  fb::SetFileLayer(&layer);
   fb::InitEngine();
   mem.RemoveFile("FUZZ.DAT");
   mem.RemoveFile("FUZZ.IX");
+  mem.SetText("IN.ZEX", text);
   constexpr fb::KeyTableEntry kKeys[5] = {{20, 1}, {25, 1}, {30, 1}, {20, 1}, {15, 1}};
   fb::Fileblock handle = nullptr;
   fb::CreateFileblock(handle, "FUZZ", kRecordLength, 5, kKeys);
@@ -170,8 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   zelk::importer::RecordCount count = 0;
   {
-    zelk::converter::MemoryFiles files;
-    files.Put("IN.ZEX", text);
     zelk::InputFile zex;
     zex.Open("IN.ZEX");
     zelk::importer::LoaderState loader;
@@ -179,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fb::CloseFileblock(handle);
   Check(fb::EngineOK, "close failed");
-  Check(mem.OpenHandles() == 0, "a file was left open");
+  Check(mem.OpenDescriptors() == 0, "a file was left open");
 
-  const fb::MemFileLayer::Bytes& dat = mem.FileBytes("FUZZ.DAT");
+  const zelk::testing::MemoryFileSystem::Bytes& dat = mem.FileBytes("FUZZ.DAT");
   Check(dat.size() == (count + 1) * kRecordLength, "data file length");
   Check(dat[20] == 0, "update flag left set");
   Check(CompareWithPlainReading(text, dat.data(), count) == count,

@@ -63,7 +63,7 @@ TEST_F(BatchLoadTest, StoresWhatTheScreensStore) {
   EXPECT_EQ(File("batch.DAT"), File("SCREEN.DAT"));
   EXPECT_EQ(File("batch.IX"), File("SCREEN.IX"));
   EXPECT_EQ(Int32At(File("batch.DAT"), 8), 6);
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   EXPECT_EQ(fileblock::HeapUsed(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST_F(BatchLoadTest, MissingDatabaseNeedsCreate) {
   const std::string zex = WriteZex("in.zex", kThreeRecords);
   EXPECT_EQ(Load("demo", zex, false),
             "demo.DAT does not exist (add --create to make a new database)");
-  EXPECT_TRUE(mem_.FileNames().empty());
+  EXPECT_TRUE(DatabaseFiles().empty());
   // An existing database is used as it is, with or without --create.
   CreateDatabase("DEMO");
   EXPECT_EQ(Load("demo", zex, true), "");
@@ -122,17 +122,17 @@ TEST_P(BatchLoadFailureTest, EndsWithOneAndSaysWhy) {
   }
   faulty_.Clear();
   if (f.call != FileCall::kAny) faulty_.FailCall(f.call, f.nth, f.error, f.persistent);
-  const auto before = mem_.FileNames();
+  const auto before = DatabaseFiles();
   EXPECT_EQ(Load(f.database, WriteZex("in.zex", kThreeRecords), true), f.message);
   RunExitSteps();
   // (A close the injector failed leaves its handle open in the memory files.)
   if (f.call != FileCall::kClose) {
-    EXPECT_EQ(mem_.OpenHandles(), 0);
+    EXPECT_EQ(mem_.OpenDescriptors(), 0);
   }
   fileblock::ReleasePagestack();
   EXPECT_EQ(fileblock::HeapUsed(), 0);
   if (f.call == FileCall::kCreate) {
-    EXPECT_TRUE(mem_.FileNames().empty()) << "no partly created database";
+    EXPECT_TRUE(DatabaseFiles().empty()) << "no partly created database";
   }
 }
 

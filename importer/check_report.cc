@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/program_exit.h"
 #include "common/thousands.h"
 
 namespace zelk::importer {
@@ -142,9 +143,15 @@ std::string CheckSummary(const fileblock::DatabaseCheck& check) {
          " found.";
 }
 
-CheckReport CheckDatabaseLines(std::string_view name, const fileblock::ExpectedShape& shape) {
+CheckReport CheckDatabaseLines(fileblock::FileLayer& files, std::string_view name,
+                               const fileblock::ExpectedShape& shape) {
   CheckLines lines;
-  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(name, shape, lines);
+  const fileblock::DatabaseCheck check = fileblock::CheckDatabase(files, name, shape, lines);
+  if (check.failure.error != 0) {
+    const bool opening = check.failure.step == fileblock::DatabaseCheck::Failure::Step::kOpening;
+    throw RuntimeError{check.failure.error,
+                       (opening ? "opening " : "reading ") + check.failure.file};
+  }
   return {lines.problems(), check.problem_count, CheckSummary(check), check.not_closed,
           check.in_use};
 }

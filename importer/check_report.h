@@ -31,7 +31,9 @@ class CheckLines : public fileblock::CheckSink {
 // The summary line of a finished check.
 std::string CheckSummary(const fileblock::DatabaseCheck& check);
 
-// A check of the database `name` with its lines made (see fileblock::CheckDatabase).
+// A check of the database `name` with its lines made (see fileblock::CheckDatabase), its files
+// read through `files`. A file that cannot be opened or read throws RuntimeError with place
+// "opening NAME" or "reading NAME".
 struct CheckReport {
   std::vector<std::string> problems;
   std::uint64_t problem_count = 0;
@@ -39,7 +41,8 @@ struct CheckReport {
   bool not_closed = false;
   bool in_use = false;
 };
-CheckReport CheckDatabaseLines(std::string_view name, const fileblock::ExpectedShape& shape);
+CheckReport CheckDatabaseLines(fileblock::FileLayer& files, std::string_view name,
+                               const fileblock::ExpectedShape& shape);
 
 }  // namespace zelk::importer
 

@@ -94,7 +94,7 @@ class DatabaseCheckTest : public ::testing::Test {
   }
   // The files are found as the engine finds them: "demo" names DEMO.DAT.
   CheckReport Check(const std::string& name = "demo") {
-    return CheckDatabaseLines(Path(name), kShape);
+    return CheckDatabaseLines(DefaultPosixFileLayer(), Path(name), kShape);
   }
 
   zelk::testing::TempDirScope temp_{"zelk-check-"};
@@ -298,7 +298,7 @@ TEST_F(DatabaseCheckTest, SlotFaultsBeyondTheListedAreCounted) {
 TEST_F(DatabaseCheckTest, ReadFailureIsARuntimeError) {
   MakeDatabase(2);
   FileOps ops = CurrentFileOps();
-  ops.read = [](int, void*, std::size_t) -> ssize_t {
+  ops.read_at = [](int, void*, std::size_t, off_t) -> ssize_t {
     errno = EIO;
     return -1;
   };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/file_seam.h"
+#include "common/testing/temp_dir.h"
 #include "importer/testing/importer_fixture.h"
 
 namespace zelk::importer {
@@ -76,19 +77,23 @@ TEST_F(ExistenceTest, InputFileIgnoresLetterCaseAndDirectories) {
 }
 
 // A FIFO (or a link to one) or a device is not found either: its open would wait for a
-// writer. A link to a regular file is found under the link's name.
+// writer. A link to a regular file is found under the link's name. (On the disk: the files in
+// memory hold no FIFO or device.)
 TEST_F(ExistenceTest, InputFileIsARegularFile) {
-  WriteZex("real.zex", "**\r\n");
-  ASSERT_EQ(mkfifo((dir_ + "/Slow.zex").c_str(), 0600), 0);
-  ASSERT_EQ(symlink((dir_ + "/Slow.zex").c_str(), (dir_ + "/tofifo.zex").c_str()), 0);
-  ASSERT_EQ(symlink((dir_ + "/real.zex").c_str(), (dir_ + "/link.zex").c_str()), 0);
+  ScopedFileOps disk(PosixFileOps());
+  zelk::testing::TempDirScope temp("zelkload_test_");
+  const std::string& dir = temp.path();
+  temp.Write("real.zex", "**\r\n");
+  ASSERT_EQ(mkfifo((dir + "/Slow.zex").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((dir + "/Slow.zex").c_str(), (dir + "/tofifo.zex").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/real.zex").c_str(), (dir + "/link.zex").c_str()), 0);
   std::string found = "unchanged";
-  EXPECT_FALSE(InputFileExists(dir_ + "/slow.zex", found));
+  EXPECT_FALSE(InputFileExists(dir + "/slow.zex", found));
   EXPECT_EQ(found, "");
-  EXPECT_FALSE(InputFileExists(dir_ + "/tofifo.zex", found));
+  EXPECT_FALSE(InputFileExists(dir + "/tofifo.zex", found));
   EXPECT_FALSE(InputFileExists("/dev/null", found));
-  EXPECT_TRUE(InputFileExists(dir_ + "/LINK.ZEX", found));
-  EXPECT_EQ(found, dir_ + "/link.zex");
+  EXPECT_TRUE(InputFileExists(dir + "/LINK.ZEX", found));
+  EXPECT_EQ(found, dir + "/link.zex");
 }
 
 // The input file is looked for through the file calls: a listing that fails finds only the
@@ -106,7 +111,7 @@ TEST_F(ExistenceTest, InputFileIsLookedForThroughTheFileCalls) {
   WriteZex("Input.Zex", "**\r\n");
   std::string found;
   {
-    FileOps ops = PosixFileOps();
+    FileOps ops = CurrentFileOps();
     ops.list_directory = &FailingList;
     ScopedFileOps failing(ops);
     EXPECT_FALSE(InputFileExists(dir_ + "/input.ZEX", found));
@@ -114,7 +119,7 @@ TEST_F(ExistenceTest, InputFileIsLookedForThroughTheFileCalls) {
     EXPECT_EQ(found, dir_ + "/Input.Zex");
   }
   {
-    FileOps ops = PosixFileOps();
+    FileOps ops = CurrentFileOps();
     ops.status = &FailingStatus;
     ScopedFileOps failing(ops);
     EXPECT_FALSE(InputFileExists(dir_ + "/Input.Zex", found));

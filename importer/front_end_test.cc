@@ -64,7 +64,7 @@ TEST_F(FrontEndTest, CreatesAMissingDatabaseAndLoadsIntoIt) {
   EXPECT_EQ(FieldText(Slot(dat, 1), zex::kT1), "First title");
   EXPECT_EQ(FieldText(Slot(dat, 2), zex::kN1), "a note");
   EXPECT_EQ(File("demo.IX").size(), 9640u);  // the empty index: one header row
-  EXPECT_EQ(mem_.OpenHandles(), 0);
+  EXPECT_EQ(mem_.OpenDescriptors(), 0);
   // The normal end closes the database; only the page buffers stay until the process ends.
   EXPECT_EQ(fileblock::HeapUsed(), 12 * 2451) << "a fileblock was left allocated";
 }
@@ -119,7 +119,9 @@ TEST_F(FrontEndTest, WorkingLineAndStarsFollowTheInputPrompt) {
   const std::string path = TypeInput(kTwoRecords);
   // A break at the completion screen is not possible (no key read there), so look at the
   // screen through a read failure after the records: the run time's error leaves it as is.
-  FileOps ops = CurrentFileOps();
+  static FileOps files;
+  files = CurrentFileOps();
+  FileOps ops = files;
   static int reads;
   reads = 0;
   ops.read = [](int fd, void* buffer, std::size_t count) -> ssize_t {
@@ -127,7 +129,7 @@ TEST_F(FrontEndTest, WorkingLineAndStarsFollowTheInputPrompt) {
       errno = EIO;
       return -1;
     }
-    return PosixFileOps().read(fd, buffer, count);
+    return files.read(fd, buffer, count);
   };
   ScopedFileOps scoped(ops);
   EXPECT_EQ(RunProgram(), EIO);
@@ -156,7 +158,7 @@ TEST_F(FrontEndTest, AppendsToAnExistingDatabaseWhateverCaseOrExtensionIsTyped) 
     expected += 2;
     EXPECT_EQ(Line(2), std::string("Conversion complete.  2 records were added to ") + c.shown);
     EXPECT_EQ(SlotCount("Books.DAT"), expected);
-    EXPECT_EQ(mem_.FileNames().size(), 2u) << "no second database was made";
+    EXPECT_EQ(DatabaseFiles().size(), 2u) << "no second database was made";
     EXPECT_EQ(term().pending_input(), 0u);
   }
 }
@@ -193,7 +195,7 @@ TEST_F(FrontEndTest, QuitsAndTheirCodes) {
     TypeDatabase(c.name, c.answer);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_NE(RowStartingWith(c.last_line), 0);
-    EXPECT_TRUE(mem_.FileNames().empty());
+    EXPECT_TRUE(DatabaseFiles().empty());
     EXPECT_EQ(fileblock::HeapUsed(), 0);
   }
 }
@@ -234,15 +236,16 @@ TEST_F(FrontEndTest, TheScreensAndABatchLoadNeverWriteAtOnce) {
   EXPECT_EQ(File("DEMO.DAT"), dat);
   fileblock::CloseFileblock(fb);
 
-  int batch = -1;  // another program's writer: its own handle and lock
-  ASSERT_EQ(mem_.Open("DEMO.DAT", batch), 0);
-  ASSERT_EQ(mem_.Lock(batch, true), 0);
+  fileblock::PosixFileLayer batch_program;  // another program's writer: its own open and lock
+  int batch = -1;
+  ASSERT_EQ(batch_program.Open("DEMO.DAT", batch), 0);
+  ASSERT_EQ(batch_program.Lock(batch, true), 0);
   TypeDatabase("DEMO");
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_EQ(Line(3), "ERROR!  Having a problem opening your database file.");
   EXPECT_EQ(Line(5), "DEMO.DAT is in use by another program.");
   EXPECT_EQ(File("DEMO.DAT"), dat);
-  mem_.Close(batch);
+  batch_program.Close(batch);
 }
 
 TEST_F(FrontEndTest, CreationFailureGivesTheSevereErrorReport) {
@@ -253,7 +256,7 @@ TEST_F(FrontEndTest, CreationFailureGivesTheSevereErrorReport) {
   EXPECT_EQ(Line(6), "Error Number: 9900");
   EXPECT_EQ(Line(13), "Occurred while: Trying to create database.");
   EXPECT_EQ(Line(17), "Invalid path name");
-  EXPECT_TRUE(mem_.FileNames().empty()) << "no partly created database remains";
+  EXPECT_TRUE(DatabaseFiles().empty()) << "no partly created database remains";
   EXPECT_EQ(fileblock::HeapUsed(), 0);
 }
 
@@ -341,12 +344,14 @@ TEST_F(FrontEndTest, BreakDuringTheLoadClosesTheDatabaseCorrectly) {
   TypeDatabase("DEMO");
   TypeInput(text);
   // Ctrl-C arrives while the second block of the file is read.
-  FileOps ops = CurrentFileOps();
+  static FileOps files;
+  files = CurrentFileOps();
+  FileOps ops = files;
   static int reads;
   reads = 0;
   ops.read = [](int fd, void* buffer, std::size_t count) -> ssize_t {
     if (++reads == 2) RequestBreak();
-    return PosixFileOps().read(fd, buffer, count);
+    return files.read(fd, buffer, count);
   };
   ScopedFileOps scoped(ops);
   EXPECT_EQ(RunProgram(), 255);
@@ -372,8 +377,12 @@ TEST_F(FrontEndTest, InputFileThatCannotBeOpenedIsARunTimeError) {
   CreateDatabase("DEMO");
   TypeDatabase("DEMO");
   TypeInput("**\r\n");
-  FileOps ops = CurrentFileOps();
-  ops.open = [](const char*, int, mode_t) -> int {
+  // Only the input file's open fails: the database's files open through the same calls.
+  static FileOps files;
+  files = CurrentFileOps();
+  FileOps ops = files;
+  ops.open = [](const char* path, int flags, mode_t mode) -> int {
+    if (!std::string_view(path).ends_with(".zex")) return files.open(path, flags, mode);
     errno = EACCES;
     return -1;
   };

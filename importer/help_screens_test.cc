@@ -181,7 +181,7 @@ TEST_F(HelpScreensTest, ChoicesLeadThroughTheScreens) {
       EXPECT_EQ(Row(1).substr(0, std::string(c.last_top).size()), c.last_top);
     }
     EXPECT_EQ(term().pending_input(), 0u) << "keys left unread";
-    EXPECT_TRUE(mem_.FileNames().empty());
+    EXPECT_TRUE(DatabaseFiles().empty());
     // Every way out after the memory check gives the page buffers back first.
     EXPECT_EQ(fileblock::HeapUsed(), 0);
   }

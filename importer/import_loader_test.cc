@@ -158,7 +158,7 @@ TEST_F(LoaderTest, ReadingRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
-    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
+    for (const std::string& name : DatabaseFiles()) mem_.RemoveFile(name);
     SetUp();
     const RecordCount n = Load(c.text);
     EXPECT_EQ(n, c.records.size());
@@ -357,7 +357,7 @@ TEST_F(LoaderTest, LineEndTableAndUtf8) {
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
-    for (const std::string& name : mem_.FileNames()) mem_.RemoveFile(name);
+    for (const std::string& name : DatabaseFiles()) mem_.RemoveFile(name);
     SetUp();
     const RecordCount n = Load(c.text);
     EXPECT_EQ(n, c.records.size());

@@ -78,9 +78,10 @@ TEST_F(LoadSessionTest, OpenOrCreateEndsWhereTheDatabaseSays) {
 
 TEST_F(LoadSessionTest, AnotherWriterIsRefusedWithItsCause) {
   CreateDatabase("DEMO");
+  fileblock::PosixFileLayer other_program;
   int other = -1;
-  ASSERT_EQ(mem_.Open("DEMO.DAT", other), 0);
-  ASSERT_EQ(mem_.Lock(other, true), 0);
+  ASSERT_EQ(other_program.Open("DEMO.DAT", other), 0);
+  ASSERT_EQ(other_program.Lock(other, true), 0);
   RecordingDialog dialog(false);
   const LoadStatus status = session_.OpenOrCreate(ReduceDatabaseName("DEMO"), dialog);
   EXPECT_EQ(status.end, LoadEnd::kOpenFailed);

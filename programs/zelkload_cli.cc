@@ -12,6 +12,7 @@
 #include "common/utf8_to_cp437.h"
 #include "fileblock/database_check.h"
 #include "fileblock/engine.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/roll_forward.h"
 #include "importer/batch_load.h"
 #include "importer/check_report.h"
@@ -157,7 +158,8 @@ int Repair(const std::string& database) {
 
 int Check(const std::string& database) {
   const importer::DatabaseName name = importer::ReduceDatabaseName(database);
-  const importer::CheckReport check = importer::CheckDatabaseLines(name.view(), kZelkShape);
+  const importer::CheckReport check =
+      importer::CheckDatabaseLines(fileblock::DefaultPosixFileLayer(), name.view(), kZelkShape);
   for (const std::string& line : check.problems) PrintResult(line);
   if (check.not_closed) PrintResult(importer::RepairHint(database));
   PrintResult(check.summary);

@@ -16,11 +16,10 @@ names=(
   'zelk::platform::FakeClock\b'
   'zelk::platform::ScriptExhausted\b'
   'zelk::testing::ConsoleTestScope\b'  # common/testing/console_test_scope.h
-  'zelk::fileblock::MemFileLayer\b'    # fileblock/testing/
-  'zelk::fileblock::FaultyFileLayer\b'
+  'zelk::testing::MemoryFileSystem\b'  # common/testing/memory_file_system.h
+  'zelk::fileblock::FaultyFileLayer\b'  # fileblock/testing/
   'zelk::fileblock::FileblockTest\b'
-  'zelk::converter::MemoryFiles\b'     # converter/testing/
-  'zelk::converter::ConvertBytes\b'
+  'zelk::converter::ConvertBytes\b'    # converter/testing/
   'zelk::importer::ImporterTest\b'     # importer/testing/importer_fixture.h
   'zelk::(converter::)?testing::'      # every test helper namespace
   '(^|[^:])testing::(Test|internal)\b' # GoogleTest

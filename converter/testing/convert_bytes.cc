@@ -1,7 +1,7 @@
 #include "converter/testing/convert_bytes.h"
 
+#include "common/testing/memory_file_system.h"
 #include "converter/conversion_state.h"
-#include "converter/testing/memory_files.h"
 
 namespace zelk::converter {
 namespace {
@@ -23,9 +23,9 @@ void CloseConversionFilesQuietly(ConversionState& state) {
 std::string ConvertBytes(std::string_view input, std::string_view input_type,
                          std::string_view subject, ConversionResult* result,
                          std::size_t read_piece) {
-  MemoryFiles files;
+  zelk::testing::MemoryFileSystem files;
   files.SetReadPiece(read_piece);
-  files.Put("download", std::string(input));
+  files.SetText("download", input);
   ConversionResult counts{};
   ConversionState state;
   try {
@@ -39,7 +39,7 @@ std::string ConvertBytes(std::string_view input, std::string_view input_type,
     throw;
   }
   if (result != nullptr) *result = counts;
-  return files.Get("OUT.ZEX");
+  return files.FileText("OUT.ZEX");
 }
 
 }  // namespace zelk::converter

@@ -1,8 +1,8 @@
 #ifndef ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
 #define ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
 
-// Shared fixture of the engine's tests: the engine over in-memory files with a fault injector
-// in between, and verbs that build and damage databases.
+// Shared fixture of the engine's tests: the engine's POSIX layer over files in memory, with a
+// fault injector in between, and verbs that build and damage databases.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "common/exit_steps.h"
+#include "common/testing/memory_file_system.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/status.h"
 #include "fileblock/testing/faulty_file_layer.h"
-#include "fileblock/testing/mem_file_layer.h"
 
 namespace zelk::fileblock {
 
@@ -27,7 +28,7 @@ constexpr std::array<KeyTableEntry, 5> kZelkKeys = {{{20, 1}, {25, 1}, {30, 1}, 
 
 class FileblockTest : public ::testing::Test {
  public:  // the damage verbs are used from case tables
-  using Bytes = MemFileLayer::Bytes;
+  using Bytes = zelk::testing::MemoryFileSystem::Bytes;
 
   void SetUp() override {
     SetHeapCapacity(kDefaultHeapCapacity);
@@ -88,8 +89,9 @@ class FileblockTest : public ::testing::Test {
     mem_.SetFile(name, b);
   }
 
-  MemFileLayer mem_;
-  FaultyFileLayer faulty_{mem_};
+  zelk::testing::MemoryFileSystem mem_;
+  PosixFileLayer posix_;
+  FaultyFileLayer faulty_{posix_};
   Fileblock fb_ = nullptr;
 };
 

@@ -66,6 +66,11 @@ int FaultyFileLayer::Open(const std::string& name, int& handle) {
   return inner_.Open(name, handle);
 }
 
+int FaultyFileLayer::OpenForReading(const std::string& name, int& handle) {
+  if (int e = Enter(FileCall::kOpen, 0)) return e;
+  return inner_.OpenForReading(name, handle);
+}
+
 int FaultyFileLayer::Close(int handle) {
   if (int e = Enter(FileCall::kClose, 0, handle)) return e;
   return inner_.Close(handle);

@@ -56,6 +56,7 @@ class FaultyFileLayer : public FileLayer {
 
   int Create(const std::string& name, int& handle) override;
   int Open(const std::string& name, int& handle) override;
+  int OpenForReading(const std::string& name, int& handle) override;  // counts as kOpen
   int Close(int handle) override;
   int Erase(const std::string& name) override;
   int Probe(const std::string& name, bool& is_file) override;

@@ -1,14 +1,14 @@
 #ifndef ZELK_IMPORTER_TESTING_IMPORTER_FIXTURE_H_
 #define ZELK_IMPORTER_TESTING_IMPORTER_FIXTURE_H_
 
-// Shared fixture of the importer's tests: the console on a fake terminal, the engine over
-// in-memory files (with a fault injector in between), ZEX files in a private temporary
-// directory (the loader reads them through the POSIX calls), and verbs that run the program
-// and read the stored records back.
+// Shared fixture of the importer's tests: the console on a fake terminal, every file in memory
+// (the engine's POSIX layer with a fault injector above it, and the ZEX files the loader reads,
+// all through the file seam), and verbs that run the program and read the stored records back.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +16,11 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/console_test_scope.h"
-#include "common/testing/temp_dir.h"
+#include "common/testing/memory_file_system.h"
 #include "common/zex_format.h"
 #include "fileblock/engine.h"
+#include "fileblock/posix_file_layer.h"
 #include "fileblock/testing/faulty_file_layer.h"
-#include "fileblock/testing/mem_file_layer.h"
 #include "importer/front_end.h"
 #include "importer/reference_record.h"
 
@@ -28,8 +28,9 @@ namespace zelk::importer {
 
 class ImporterTest : public ::testing::Test {
  protected:
-  using Bytes = fileblock::MemFileLayer::Bytes;
+  using Bytes = zelk::testing::MemoryFileSystem::Bytes;
 
+  ImporterTest() { mem_.SetCurrentDirectory(dir_); }
   void SetUp() override {
     fileblock::SetHeapCapacity(327680);
     fileblock::InitEngine();
@@ -46,10 +47,19 @@ class ImporterTest : public ::testing::Test {
     fileblock::SetHeapCapacity(327680);
   }
 
-  // Writes a file of exactly these bytes into the temporary directory; returns its path.
+  // Puts a file of exactly these bytes into the current directory; returns its full name.
   std::string WriteZex(const std::string& name, std::string_view bytes) {
-    temp_.Write(name, bytes);
-    return temp_.Full(name);
+    mem_.SetText(name, bytes);
+    inputs_.insert(name);
+    return dir_ + "/" + name;
+  }
+  // The names of the files in memory but the ZEX files WriteZex put: the databases' files.
+  std::vector<std::string> DatabaseFiles() const {
+    std::vector<std::string> names;
+    for (std::string& name : mem_.FileNames()) {
+      if (inputs_.count(name) == 0) names.push_back(std::move(name));
+    }
+    return names;
   }
 
   // Creates a ZELK database (1071-byte records, five keys) and closes it.
@@ -123,11 +133,13 @@ class ImporterTest : public ::testing::Test {
   }
 
   testing::ConsoleTestScope scope_;
-  fileblock::MemFileLayer mem_;
-  fileblock::FaultyFileLayer faulty_{mem_};
-  // The name's length is the one the screen tests' wrapped prompt lines were laid out for.
-  zelk::testing::TempDirScope temp_{"zelkload_test_"};
-  const std::string dir_ = temp_.path();
+  zelk::testing::MemoryFileSystem mem_;
+  fileblock::PosixFileLayer posix_;
+  fileblock::FaultyFileLayer faulty_{posix_};
+  // The current directory, where the databases and ZEX files are. The name's length is the one
+  // the screen tests' wrapped prompt lines were laid out for (a temporary directory's).
+  const std::string dir_ = "/tmp/zelkload_test_memory";
+  std::set<std::string> inputs_;
 };
 
 }  // namespace zelk::importer
