@@ -277,6 +277,12 @@ InputFile::~InputFile() {
 }
 
 void InputFile::Open(const std::string& name, FileKind kind) {
+  int error = 0;
+  if (!TryOpen(name, kind, &error)) throw RuntimeError(error, "opening " + name);
+}
+
+bool InputFile::TryOpen(const std::string& name, FileKind kind, int* error) {
+  *error = 0;
   if (fd_ >= 0) {
     CloseOnce(fd_);
     fd_ = -1;
@@ -286,16 +292,30 @@ void InputFile::Open(const std::string& name, FileKind kind) {
   at_eof_ = false;
   waited_ = true;  // nothing known of this file yet
   int fd = OpenChecked(name.c_str(), O_RDONLY | O_CLOEXEC, 0, kind);
-  if (fd < 0) throw RuntimeError(errno, "opening " + name);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
   fd_ = fd;
+  return true;
 }
 
 void InputFile::Close() {
-  if (fd_ < 0) return;
+  int error = 0;
+  if (!TryClose(&error)) throw RuntimeError(error, "closing " + name_);
+}
+
+bool InputFile::TryClose(int* error) {
+  *error = 0;
+  if (fd_ < 0) return true;
   int fd = fd_;
   fd_ = -1;
   pos_ = end_ = 0;
-  if (CloseOnce(fd) < 0) throw RuntimeError(errno, "closing " + name_);
+  if (CloseOnce(fd) < 0) {
+    *error = errno;
+    return false;
+  }
+  return true;
 }
 
 bool InputFile::TryFill(int* error) {

@@ -162,7 +162,9 @@ class ScopedFileOps {
 
 // A file read from its start as bytes, through a buffer of kBufferSize bytes. Nothing is
 // converted. Failures throw RuntimeError{errno, place} with place "opening NAME",
-// "reading NAME" or "closing NAME", NAME being the name as given to Open.
+// "reading NAME" or "closing NAME", NAME being the name as given to Open; each call that may
+// fail has a Try form too (TryOpen, TryFill, TryGather, TryClose), for a caller that goes on
+// after a failure: it gives the errno instead, and the throwing form is made over it.
 //
 // Plain use is through LineReader (common/line_reader.h). Readers of their own work on the
 // window [Data(), Data() + Available()) of unread bytes, Consume() what they take and Fill()
@@ -180,8 +182,14 @@ class InputFile {
   // throws RuntimeError with errno 2 (ENOENT); one of a kind `kind` refuses (see FileKind)
   // throws with EISDIR or ENXIO.
   void Open(const std::string& name, FileKind kind = FileKind::kRegularFile);
+  // As Open(), but a failure gives false and its errno in *error instead of throwing (*error
+  // is 0 otherwise).
+  bool TryOpen(const std::string& name, FileKind kind, int* error);
   // Closes the file; a failure of close() throws. Nothing happens when none is open.
   void Close();
+  // As Close(), but a failure of close() gives false and its errno in *error (0 otherwise).
+  // The file counts as closed either way.
+  bool TryClose(int* error);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
   // The open descriptor (-1 when none is open), for a caller that waits with poll() for the

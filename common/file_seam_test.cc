@@ -250,6 +250,42 @@ TEST_F(TextFileTest, CloseFailureThrowsWithThePlace) {
   }
 }
 
+// The result forms of the input file's open and close give the errno the throwing forms
+// throw, and leave the file closed after a failure.
+TEST_F(TextFileTest, TryOpenAndTryCloseGiveTheErrnoInsteadOfThrowing) {
+  InputFile in;
+  int error = -1;
+  EXPECT_FALSE(in.TryOpen(Path("missing.txt"), FileKind::kRegularFile, &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(in.IsOpen());
+  EXPECT_FALSE(in.TryOpen(dir_, FileKind::kRegularFile, &error));
+  EXPECT_EQ(error, EISDIR);
+
+  WriteFileBytes(Path("notes.txt"), "notes");
+  EXPECT_TRUE(in.TryOpen(Path("notes.txt"), FileKind::kRegularFile, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(in.IsOpen());
+  EXPECT_EQ(in.name(), Path("notes.txt"));
+  {
+    FileOps ops = PosixFileOps();
+    ops.close = FailingClose;
+    ScopedFileOps faulty(ops);
+    EXPECT_FALSE(in.TryClose(&error));
+    EXPECT_EQ(error, EIO);
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_TRUE(in.TryClose(&error));  // nothing open: nothing to fail
+    EXPECT_EQ(error, 0);
+    ASSERT_TRUE(in.TryOpen(Path("notes.txt"), FileKind::kRegularFile, &error));
+    try {
+      in.Close();
+      FAIL() << "no exception";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number, EIO);
+      EXPECT_EQ(e.place, "closing " + Path("notes.txt"));
+    }
+  }
+}
+
 // Opening what is not a regular file, for reading and for writing: refused at once (a FIFO
 // without a writer or a reader would hold the open for ever), with nothing left open.
 TEST_F(TextFileTest, FifosAndDirectoriesAreRefusedAtOnce) {

@@ -27,13 +27,8 @@ void LineReader::ResumeWithin(LineEnds kind) {
 }
 
 void LineReader::Start(int* error) {
-  int failure = 0;
-  bool whole = file_.TryGather(3, &failure);
-  if (failure != 0) {
-    if (error == nullptr) throw RuntimeError(failure, "reading " + file_.name());
-    *error = failure;
-    return;
-  }
+  bool whole = file_.TryGather(3, error);
+  if (*error != 0) return;
   started_ = true;
   if (whole && std::memcmp(file_.Data(), kByteOrderMark, 3) == 0) file_.Consume(3);
 }
@@ -49,6 +44,7 @@ const char* LineReader::ScanSpecial(const char* from) {
 std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool* took_any,
                              int* error) {
   change_count_ = 0;
+  *error = 0;
   std::size_t kept = 0;
   bool high = false;        // the line holds a byte of 128 or more: it may be UTF-8
   bool pending_cr = false;  // Unix file: a CR ended the window; an LF after it ends the line
@@ -80,7 +76,7 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   };
 
   for (;;) {
-    if (file_.Available() == 0 && !More(error)) break;  // end of file, or a failure
+    if (file_.Available() == 0 && !file_.TryFill(error)) break;  // end of file, or a failure
     const char* data = file_.Data();
     std::size_t available = file_.Available();
     if (pending_cr) {
@@ -136,10 +132,11 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
     append(data, span);
     file_.Consume(span + 1);
     // An LF right after the CR belongs to the line end, even across a buffer refill.
-    if (file_.Available() == 0 && !More(error)) break;
+    if (file_.Available() == 0 && !file_.TryFill(error)) break;
     if (*file_.Data() == kLF) file_.Consume(1);
     break;
   }
+  if (*error != 0) return 0;
   // A CR that the end of the text follows is an ordinary byte of the line.
   if (pending_cr) append("\r", 1);
   if (high && utf8_.WellFormed()) {
@@ -153,12 +150,42 @@ std::size_t LineReader::Take(char* out, std::size_t capacity, bool* ended, bool*
   return kept;
 }
 
+void LineReader::ThrowReadFailure(int error) const {
+  throw RuntimeError(error, "reading " + file_.name());
+}
+
 std::string_view LineReader::ReadLineSlow(char (&scratch)[Str255::kCapacity]) {
-  if (!started_) Start();
+  int error = 0;
+  const std::string_view line = TryReadLineSlow(scratch, &error);
+  if (error != 0) ThrowReadFailure(error);
+  return line;
+}
+
+std::string_view LineReader::TryReadLineSlow(char (&scratch)[Str255::kCapacity], int* error) {
+  if (!started_) {
+    Start(error);
+    if (*error != 0) return {};
+  }
   bool ended = false;
   bool took_any = false;
-  std::size_t kept = Take(scratch, sizeof scratch, &ended, &took_any, nullptr);
+  std::size_t kept = Take(scratch, sizeof scratch, &ended, &took_any, error);
   return std::string_view(scratch, kept);
+}
+
+bool LineReader::AtEndSlow() {
+  int error = 0;
+  const bool at_end = TryAtEndSlow(&error);
+  if (error != 0) ThrowReadFailure(error);
+  return at_end;
+}
+
+bool LineReader::TryAtEndSlow(int* error) {
+  if (!started_) {
+    Start(error);
+    if (*error != 0) return true;
+  }
+  if (file_.Available() == 0 && !file_.TryFill(error)) return true;
+  return NextIsCtrlZ();
 }
 
 void LineReader::ReadLine(Str255& line) {

@@ -27,7 +27,8 @@ namespace zelk {
 //   - a line is then cut after its 255th byte; the rest of it and its line end are skipped;
 //   - the end of the file also ends the last line (a line end as the very last bytes ends the
 //     last line; no empty line follows it).
-// Read failures throw RuntimeError "reading NAME" (see InputFile), except in ReadLongLine.
+// Read failures throw RuntimeError "reading NAME" (see InputFile), except in ReadLongLine and
+// the Try forms, which give the failure's errno instead.
 class LineReader {
  public:
   static constexpr unsigned char kCtrlZ = 0x1A;
@@ -77,9 +78,15 @@ class LineReader {
 
   // True when no byte remains or the next byte is Ctrl-Z.
   bool AtEnd() {
-    if (!started_) Start();
-    int next = file_.Peek();
-    return next < 0 || next == kCtrlZ;
+    if (started_ && file_.Available() != 0) return NextIsCtrlZ();
+    return AtEndSlow();
+  }
+  // As AtEnd(), but a read failure gives true (nothing more can be read) and its errno in
+  // *error instead of throwing (*error is 0 otherwise).
+  bool TryAtEnd(int* error) {
+    *error = 0;
+    if (started_ && file_.Available() != 0) return NextIsCtrlZ();
+    return TryAtEndSlow(error);
   }
 
   // Reads the next line into `line` (its first 255 bytes, without the line end). At the end
@@ -90,9 +97,37 @@ class LineReader {
   // lies whole in it and is taken byte for byte (no copy), else of `scratch`, where its bytes
   // are gathered. The view is valid until the next read from the file.
   std::string_view ReadLine(char (&scratch)[Str255::kCapacity]) {
-    // The common case, inline: the kind of the file is known, the whole line and its line
-    // end are in the window, and no Ctrl-Z and no byte of 128 or more comes before the line
-    // end. The line is then viewed where it lies.
+    const std::string_view line = QuickLine();
+    if (line.data() != nullptr) return line;
+    return ReadLineSlow(scratch);
+  }
+  // As ReadLine(scratch), but a read failure gives an empty view and its errno in *error
+  // instead of throwing (*error is 0 otherwise); the line it cut is lost.
+  std::string_view TryReadLine(char (&scratch)[Str255::kCapacity], int* error) {
+    *error = 0;
+    const std::string_view line = QuickLine();
+    if (line.data() != nullptr) return line;
+    return TryReadLineSlow(scratch, error);
+  }
+
+  // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
+  // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
+  // dropped. Returns false, leaving the buffer unusable, when the text ends before any byte
+  // of a line (end of file or Ctrl-Z), or when a read fails: this read never throws.
+  bool ReadLongLine(char* buffer, std::size_t capacity) {
+    std::size_t length = 0;
+    return ReadLongLine(buffer, capacity, &length);
+  }
+  // As above, and *length is the number of bytes of the line kept (a zero byte in the line is
+  // one of them).
+  bool ReadLongLine(char* buffer, std::size_t capacity, std::size_t* length);
+
+ private:
+  // ReadLine's common case, inline: the kind of the file is known, the whole line and its
+  // line end are in the window, and no Ctrl-Z and no byte of 128 or more comes before the
+  // line end. The line is then viewed where it lies and consumed; in every other case nothing
+  // is consumed and the view has no data (nullptr).
+  __attribute__((always_inline)) std::string_view QuickLine() {
     const char* data = file_.Data();
     const std::size_t available = file_.Available();
     if (kind_ == LineEnds::kDos) {
@@ -112,35 +147,27 @@ class LineReader {
         return std::string_view(data, span < Str255::kCapacity ? span : Str255::kCapacity);
       }
     }
-    return ReadLineSlow(scratch);
+    return {};
   }
 
-  // Reads the next line into buffer[0 .. capacity) and puts a zero byte after it (so the
-  // buffer holds capacity + 1 bytes); bytes of the line past `capacity` are consumed and
-  // dropped. Returns false, leaving the buffer unusable, when the text ends before any byte
-  // of a line (end of file or Ctrl-Z), or when a read fails: this read never throws.
-  bool ReadLongLine(char* buffer, std::size_t capacity) {
-    std::size_t length = 0;
-    return ReadLongLine(buffer, capacity, &length);
-  }
-  // As above, and *length is the number of bytes of the line kept (a zero byte in the line is
-  // one of them).
-  bool ReadLongLine(char* buffer, std::size_t capacity, std::size_t* length);
-
- private:
   // ReadLine for every other case: the first line, a line across a refill, a line with a
-  // Ctrl-Z or a byte of 128 or more.
+  // Ctrl-Z or a byte of 128 or more. The throwing form wraps the other.
   std::string_view ReadLineSlow(char (&scratch)[Str255::kCapacity]);
+  std::string_view TryReadLineSlow(char (&scratch)[Str255::kCapacity], int* error);
+  // AtEnd for a reader not started or an empty window. The throwing form wraps the other.
+  bool AtEndSlow();
+  bool TryAtEndSlow(int* error);
+  bool NextIsCtrlZ() const { return static_cast<unsigned char>(*file_.Data()) == kCtrlZ; }
+  // Throws RuntimeError "reading NAME" with `error`.
+  [[noreturn]] void ThrowReadFailure(int error) const;
 
-  // Drops the byte-order mark. A read failure gives *error != 0 when `error` is given, and
-  // throws otherwise.
-  void Start(int* error = nullptr);
+  // Drops the byte-order mark. A read failure gives its errno in *error (0 otherwise).
+  void Start(int* error);
 
   // Takes bytes up to the line end into out[0 .. capacity), returning how many were kept.
-  // Sets *ended when a line end ended the line (false: end of text). A read failure gives
-  // *error != 0 when `error` is given, and throws otherwise.
+  // Sets *ended when a line end ended the line (false: end of text). A read failure gives its
+  // errno in *error (0 otherwise) and 0 bytes: the line it cut is lost.
   std::size_t Take(char* out, std::size_t capacity, bool* ended, bool* took_any, int* error);
-  bool More(int* error) { return error != nullptr ? file_.TryFill(error) : file_.Fill(); }
 
   // The first byte in the window at or after `from` that the quick path must not pass: a
   // Ctrl-Z or a byte of 128 or more; the window's end when there is none. Searched again only

@@ -182,6 +182,83 @@ TEST_F(LineReaderTest, ReadFailureThrowsForLinesButOnlyFailsTheLongRead) {
   EXPECT_THROW(reader.AtEnd(), RuntimeError);
 }
 
+// Reads that hand over the file's first g_readable bytes, then fail with EIO.
+std::size_t g_readable = 0;
+ssize_t ReadFailingAfterTheLimit(int fd, void* buffer, std::size_t count) {
+  if (g_readable == 0) {
+    errno = EIO;
+    return -1;
+  }
+  const ssize_t got = ::read(fd, buffer, count < g_readable ? count : g_readable);
+  if (got > 0) g_readable -= static_cast<std::size_t>(got);
+  return got;
+}
+
+// A read that fails in the middle of the file: the result forms give the lines before it,
+// then the errno (the line it cut is lost), as the throwing forms throw it. Cut inside a line,
+// right after a line's CR (its LF unread) and at the very start; for DOS and Unix files.
+TEST_F(LineReaderTest, ReadFailureInTheMiddleEndsTheTryFormsAtTheLinesRead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t readable;
+    Lines before;
+  };
+  const std::string dos = "one\r\ntwo\r\nthree\r\nfour\r\n";
+  const std::string unix_text = "one\ntwo\nthree\nfour\n";
+  const std::vector<Case> cases = {
+      {"dos, inside a line", dos, 12, {"one", "two"}},
+      {"dos, after a CR", dos, 4, {}},
+      {"dos, at the start", dos, 0, {}},
+      {"unix, inside a line", unix_text, 10, {"one", "two"}},
+      {"unix, at a line end", unix_text, 8, {"one", "two"}},
+  };
+  FileOps ops = PosixFileOps();
+  ops.read = ReadFailingAfterTheLimit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool throwing : {false, true}) {
+      Open(c.bytes);
+      ScopedFileOps faulty(ops);
+      g_readable = c.readable;
+      LineReader reader(file_);
+      char scratch[Str255::kCapacity];
+      Lines lines;
+      int error = 0;
+      if (throwing) {
+        try {
+          while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine(scratch));
+          FAIL() << "no exception";
+        } catch (const RuntimeError& e) {
+          EXPECT_EQ(e.number, EIO);
+          EXPECT_EQ(e.place, "reading " + temp_.Full("in.txt"));
+        }
+      } else {
+        while (!reader.TryAtEnd(&error)) {
+          const std::string_view line = reader.TryReadLine(scratch, &error);
+          if (error != 0) {
+            EXPECT_TRUE(line.empty());
+            break;
+          }
+          lines.emplace_back(line);
+        }
+        EXPECT_EQ(error, EIO);
+      }
+      EXPECT_EQ(lines, c.before);
+      file_.Close();
+    }
+  }
+  // Without a failure the result forms read every line, with no errno.
+  Open(dos);
+  LineReader reader(file_);
+  char scratch[Str255::kCapacity];
+  Lines lines;
+  int error = -1;
+  while (!reader.TryAtEnd(&error)) lines.emplace_back(reader.TryReadLine(scratch, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(lines, (Lines{"one", "two", "three", "four"}));
+}
+
 }  // namespace
 }  // namespace zelk
 

@@ -29,8 +29,10 @@ std::string DownloadPath(const std::string& download) {
 ConversionResult RunBatchConversion(ConversionState& state, const BatchConversion& job,
                                     ProgressSink& progress) {
   ConversionSession session(state);
-  session.Open(DownloadPath(job.download), job.output, FileKind::kAnyFile);
-  return session.Convert(job.input_type, job.subject, progress);
+  EndRunOnFailure(session.Open(DownloadPath(job.download), job.output, FileKind::kAnyFile));
+  const ConversionStatus converted = session.Convert(job.input_type, job.subject, progress);
+  EndRunOnFailure(converted);
+  return converted.result;
 }
 
 std::vector<std::string> BatchReportLines(const BatchConversion& job,

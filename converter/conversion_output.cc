@@ -126,24 +126,43 @@ void OpenReplacingConversion(ConversionState& state, const std::string& input_na
   state.replacement.Begin(state.output, output_name);
 }
 
+namespace {
+
+// Gives up a conversion that does not reach its end, however it is left (a run-time error, a
+// break, whatever the progress sink throws): the files are closed without writing more and
+// the temporary is removed, so that an existing ZEX file stays as it was. Nothing is given up
+// once Finished() was called.
+class UnfinishedConversion {
+ public:
+  explicit UnfinishedConversion(ConversionState& state) : state_(state) {}
+  ~UnfinishedConversion() {
+    if (finished_) return;
+    int error = 0;
+    state_.input.TryClose(&error);  // the download is given up anyway
+    state_.output.Drop();
+    state_.replacement.Abandon();
+  }
+  UnfinishedConversion(const UnfinishedConversion&) = delete;
+  UnfinishedConversion& operator=(const UnfinishedConversion&) = delete;
+
+  void Finished() { finished_ = true; }
+
+ private:
+  ConversionState& state_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
 ConversionResult RunReplacingConversion(ConversionState& state, std::string_view input_type,
                                         ProgressSink& progress) {
-  try {
-    const ConversionResult result = RunConversion(state, input_type, progress);
-    // A signal that came after the last read still ends the run: the old ZEX stays.
-    EndOnBreak();
-    state.replacement.Complete();
-    return result;
-  } catch (...) {
-    try {
-      state.input.Close();
-    } catch (...) {
-      // The download is given up anyway.
-    }
-    state.output.Drop();
-    state.replacement.Abandon();
-    throw;
-  }
+  UnfinishedConversion unfinished(state);
+  const ConversionResult result = RunConversion(state, input_type, progress);
+  // A signal that came after the last read still ends the run: the old ZEX stays.
+  EndOnBreak();
+  state.replacement.Complete();
+  unfinished.Finished();
+  return result;
 }
 
 }  // namespace zelk::converter

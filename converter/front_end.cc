@@ -106,7 +106,7 @@ void ChooseFiles(ZelkconvState& run) {
   AskOutputName(state);
   AskSubject(state);
 
-  ConversionSession(run.conversion).Open(chosen, state.OutputFileName.str());
+  EndRunOnFailure(ConversionSession(run.conversion).Open(chosen, state.OutputFileName.str()));
   CloseFrontEndWindow(state);  // the prompts
 }
 
@@ -172,9 +172,10 @@ void RunZelkconv(ZelkconvState& run) {
   ChooseFiles(run);
 
   StatusWindow status(state);
-  const ConversionResult result =
+  const ConversionStatus converted =
       ConversionSession(run.conversion).Convert(state.InputType, state.SubjectText.view(), status);
-  ShowFinalReport(state, result);  // the ZEX file is in place
+  EndRunOnFailure(converted);
+  ShowFinalReport(state, converted.result);  // the ZEX file is in place
 }
 
 }  // namespace zelk::converter

@@ -1,40 +1,34 @@
 #include "uikit/line_index.h"
 
-#include "common/program_exit.h"
-
 namespace zelk::uikit {
 
 LineIndex::~LineIndex() { Close(); }
 
 bool LineIndex::Open(const std::string& name) {
   Close();
-  try {
-    // Only plain files can be shown: pipes and devices have no lines to come back to. The
-    // open refuses them without waiting (FileKind::kRegularFile).
-    file_.Open(name, FileKind::kRegularFile);
-    bytes_before_open_ = file_.BytesRead();
-    reader_.Restart();
-    reader_.AtEnd();  // drops a byte-order mark: line 0 starts after it
-    std::int64_t first = file_.Offset();
-    if (first < 0) {
-      Close();
-      return false;
-    }
-    checkpoints_.assign(1, first);
-    frontier_offset_ = first;
-  } catch (const RuntimeError&) {
+  int error = 0;
+  // Only plain files can be shown: pipes and devices have no lines to come back to. The open
+  // refuses them without waiting (FileKind::kRegularFile).
+  if (!file_.TryOpen(name, FileKind::kRegularFile, &error)) {
     Close();
     return false;
   }
+  bytes_before_open_ = file_.BytesRead();
+  reader_.Restart();
+  reader_.TryAtEnd(&error);  // drops a byte-order mark: line 0 starts after it
+  const std::int64_t first = file_.Offset();
+  if (error != 0 || first < 0) {
+    Close();
+    return false;
+  }
+  checkpoints_.assign(1, first);
+  frontier_offset_ = first;
   return true;
 }
 
 void LineIndex::Close() {
-  try {
-    file_.Close();
-  } catch (const RuntimeError&) {
-    // Nothing was written: a failed close loses nothing.
-  }
+  int error = 0;
+  file_.TryClose(&error);  // nothing was written: a failed close loses nothing
   checkpoints_.clear();
   recent_.clear();
   texts_.clear();
@@ -73,32 +67,34 @@ bool LineIndex::GoTo(std::int64_t n) {
       offset = near->second;
     }
   }
-  try {
-    // The reader itself may already be nearer: it goes on from where it is.
-    if (at_line_ < line || at_line_ > n) {
-      if (!file_.SeekTo(offset)) return false;
-      reader_.ResumeWithin(reader_.line_ends());
-      at_line_ = line;
+  // The reader itself may already be nearer: it goes on from where it is.
+  if (at_line_ < line || at_line_ > n) {
+    if (!file_.SeekTo(offset)) return false;
+    reader_.ResumeWithin(reader_.line_ends());
+    at_line_ = line;
+  }
+  // A read failure ends the walk: the file cannot be read any more, so what was read of it
+  // is all there is (a failure in a line ends the file before that line).
+  int error = 0;
+  while (at_line_ < n && !reader_.TryAtEnd(&error)) {
+    reader_.TryReadLine(scratch_, &error);
+    if (error != 0) break;
+    ++at_line_;
+    const bool checkpoint = at_line_ == static_cast<std::int64_t>(checkpoints_.size()) * kStep;
+    // Only the starts just before the line asked for: the lines around the view.
+    const bool near_view = n - at_line_ <= 2 * kStep;
+    if (checkpoint || near_view) {
+      std::int64_t start = file_.Offset();
+      if (checkpoint) checkpoints_.push_back(start);
+      if (near_view) Remember(at_line_, start);
     }
-    while (at_line_ < n && !reader_.AtEnd()) {
-      reader_.ReadLine(scratch_);
-      ++at_line_;
-      const bool checkpoint = at_line_ == static_cast<std::int64_t>(checkpoints_.size()) * kStep;
-      // Only the starts just before the line asked for: the lines around the view.
-      const bool near_view = n - at_line_ <= 2 * kStep;
-      if (checkpoint || near_view) {
-        std::int64_t start = file_.Offset();
-        if (checkpoint) checkpoints_.push_back(start);
-        if (near_view) Remember(at_line_, start);
-      }
-    }
+  }
+  if (error == 0) {
     if (at_line_ > frontier_line_) {
       frontier_line_ = at_line_;
       frontier_offset_ = file_.Offset();
     }
-    if (at_line_ == n && !reader_.AtEnd()) return true;
-  } catch (const RuntimeError&) {
-    // The file cannot be read any more: what was read of it is all there is.
+    if (at_line_ == n && !reader_.TryAtEnd(&error)) return true;
   }
   // Line at_line_ does not exist, so the file holds exactly at_line_ lines.
   scanned_to_end_ = true;
@@ -116,15 +112,17 @@ bool LineIndex::Line(std::int64_t n, std::string* text) {
   }
   text->clear();
   if (!GoTo(n)) return false;
-  try {
-    text->assign(reader_.ReadLine(scratch_));
-    ++at_line_;
-    Remember(at_line_, file_.Offset());
-  } catch (const RuntimeError&) {
+  int error = 0;
+  const std::string_view line = reader_.TryReadLine(scratch_, &error);
+  if (error != 0) {
+    // The file cannot be read any more: it ends before this line.
     scanned_to_end_ = true;
     line_count_ = n;
     return false;
   }
+  text->assign(line);
+  ++at_line_;
+  Remember(at_line_, file_.Offset());
   if (texts_.size() >= kRecentTexts) texts_.clear();
   texts_[n] = *text;
   return true;
