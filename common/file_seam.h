@@ -1,5 +1,5 @@
-#ifndef ZELK_COMMON_TEXT_FILE_H_
-#define ZELK_COMMON_TEXT_FILE_H_
+#ifndef ZELK_COMMON_FILE_SEAM_H_
+#define ZELK_COMMON_FILE_SEAM_H_
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -311,4 +311,4 @@ class OutputFile {
 
 }  // namespace zelk
 
-#endif  // ZELK_COMMON_TEXT_FILE_H_
+#endif  // ZELK_COMMON_FILE_SEAM_H_

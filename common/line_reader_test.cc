@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "common/testing/failing_reads.h"
 #include "common/testing/temp_dir.h"
 
 namespace zelk {
@@ -182,17 +183,7 @@ TEST_F(LineReaderTest, ReadFailureThrowsForLinesButOnlyFailsTheLongRead) {
   EXPECT_THROW(reader.AtEnd(), RuntimeError);
 }
 
-// Reads that hand over the file's first g_readable bytes, then fail with EIO.
-std::size_t g_readable = 0;
-ssize_t ReadFailingAfterTheLimit(int fd, void* buffer, std::size_t count) {
-  if (g_readable == 0) {
-    errno = EIO;
-    return -1;
-  }
-  const ssize_t got = ::read(fd, buffer, count < g_readable ? count : g_readable);
-  if (got > 0) g_readable -= static_cast<std::size_t>(got);
-  return got;
-}
+using testing::ReadFailingAfterTheLimit;
 
 // A read that fails in the middle of the file: the result forms give the lines before it,
 // then the errno (the line it cut is lost), as the throwing forms throw it. Cut inside a line,
@@ -220,7 +211,7 @@ TEST_F(LineReaderTest, ReadFailureInTheMiddleEndsTheTryFormsAtTheLinesRead) {
     for (bool throwing : {false, true}) {
       Open(c.bytes);
       ScopedFileOps faulty(ops);
-      g_readable = c.readable;
+      testing::g_readable_bytes = c.readable;
       LineReader reader(file_);
       char scratch[Str255::kCapacity];
       Lines lines;

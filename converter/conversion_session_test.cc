@@ -15,6 +15,7 @@
 
 #include "common/file_seam.h"
 #include "common/program_exit.h"
+#include "common/testing/failing_reads.h"
 #include "common/testing/temp_dir.h"
 #include "converter/conversion_state.h"
 
@@ -28,17 +29,7 @@ constexpr const char* kRecord =
 constexpr int kRecords = 2000;  // more than one read buffer of download, and of ZEX text
 constexpr const char* kOldZex = "the ZEX file of an earlier run\r\n";
 
-// Reads that hand over the first g_readable bytes, then fail with EIO.
-std::size_t g_readable = 0;
-ssize_t ReadFailingAfterTheLimit(int fd, void* buffer, std::size_t count) {
-  if (g_readable == 0) {
-    errno = EIO;
-    return -1;
-  }
-  const ssize_t got = PosixFileOps().read(fd, buffer, count < g_readable ? count : g_readable);
-  if (got > 0) g_readable -= static_cast<std::size_t>(got);
-  return got;
-}
+using testing::ReadFailingAfterTheLimit;
 ssize_t WriteFailingWithEio(int, const void*, std::size_t) {
   errno = EIO;
   return -1;
@@ -103,7 +94,7 @@ TEST_F(ConversionSessionTest, EachFailureIsAStatusWithItsErrnoAndPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_readable = 70000;
+    testing::g_readable_bytes = 70000;
     FileOps ops = posix;
     ops.read = c.read;
     ops.write = c.write;

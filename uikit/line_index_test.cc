@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_seam.h"
+#include "common/testing/failing_reads.h"
 #include "common/testing/temp_dir.h"
 
 namespace zelk::uikit {
@@ -281,17 +282,7 @@ TEST(LineIndexTest, AReadThatFailsEndsTheFileWhereTheReadingStopped) {
   EXPECT_EQ(index.Count(), kLines);
 }
 
-// Reads that hand over the file's first g_readable bytes, then fail with EIO.
-std::size_t g_readable = 0;
-ssize_t ReadFailingAfterTheLimit(int fd, void* buffer, std::size_t count) {
-  if (g_readable == 0) {
-    errno = EIO;
-    return -1;
-  }
-  const ssize_t got = PosixFileOps().read(fd, buffer, count < g_readable ? count : g_readable);
-  if (got > 0) g_readable -= static_cast<std::size_t>(got);
-  return got;
-}
+using testing::ReadFailingAfterTheLimit;
 
 // A read that fails after a given byte ends the file at the last line whole before it, asked
 // for line by line, counted at once or jumped past.
@@ -305,21 +296,21 @@ TEST(LineIndexTest, AReadFailingAfterSomeBytesEndsTheFileAtTheLinesBeforeIt) {
   for (const std::size_t readable : {std::size_t{100 * 12 + 5}, std::size_t{100 * 12 + 11}}) {
     SCOPED_TRACE(readable);
     {
-      g_readable = readable;
+      testing::g_readable_bytes = readable;
       LineIndex index;
       ASSERT_TRUE(index.Open(temp.Full("f.txt")));
       EXPECT_EQ(AllLines(index).size(), 100u);
       EXPECT_EQ(index.Count(), 100);
     }
     {
-      g_readable = readable;
+      testing::g_readable_bytes = readable;
       LineIndex index;
       ASSERT_TRUE(index.Open(temp.Full("f.txt")));
       EXPECT_EQ(index.Count(), 100);
       EXPECT_FALSE(index.Exists(100));
     }
     {
-      g_readable = readable;
+      testing::g_readable_bytes = readable;
       LineIndex index;
       ASSERT_TRUE(index.Open(temp.Full("f.txt")));
       std::string text = "old";
