@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(ZELK_X86_SCANS)
+#include <immintrin.h>
+#endif
 
 namespace zelk {
 namespace {
@@ -35,20 +38,46 @@ std::size_t FindPatternScalar(const char* data, std::size_t from, std::size_t la
 
 // Measured on generated 1 GB downloads (zelkconv_bench, best of five, in turns with the
 // scalar one through ZELK_BYTE_SCAN=scalar): the conversion takes 22 % less time on MEDLINE,
-// 9 % on ABI-INFORM, 19 % on ERIC, 21 % on PSYCHINFO and 34 % on RIS. A 32-byte AVX2 twin
-// of it measured no gain beside it (within 3 % either way on each layout), so there is none.
+// 9 % on ABI-INFORM, 19 % on ERIC, 21 % on PSYCHINFO and 34 % on RIS.
 const char* FindHighOrCtrlZSse2(const char* p, const char* end) {
   const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  while (end - p >= 32) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    // A byte of 128 or more has its top bit set; a Ctrl-Z compares equal.
-    __m128i marks = _mm_or_si128(
-        _mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, ctrl_z), _mm_cmpeq_epi8(b, ctrl_z)));
-    if (_mm_movemask_epi8(marks) != 0) break;
-    p += 32;
+  // A byte of 128 or more has its top bit set; a Ctrl-Z compares equal, which sets it too.
+  auto marks = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, ctrl_z));
+  };
+  // Blocks of 64 bytes, one test each; the block that holds a mark is searched byte by byte.
+  while (end - p >= 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(marks(p), marks(p + 16)),
+                                     _mm_or_si128(marks(p + 32), marks(p + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+    p += 64;
+  }
+  while (end - p >= 16) {
+    if (_mm_movemask_epi8(marks(p)) != 0) break;
+    p += 16;
   }
   return FindHighOrCtrlZScalar(p, end);
+}
+
+// Measured on generated 512 MB downloads (zelkconv_bench, median of nine, in turns with the
+// same build held to the SSE2 level by ZELK_BYTE_SCAN=sse2): the conversion takes 2 % less
+// time on RIS and MEDLINE, 1.5 % on ERIC, and the same within the noise on ABI-INFORM and
+// PSYCHINFO. It reads every byte of a download once, so its cost per byte counts; under
+// cachegrind it runs half the instructions of the SSE2 one.
+__attribute__((target("avx2"))) inline __m256i MarksAvx2(const char* at, __m256i ctrl_z) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_or_si256(bytes, _mm256_cmpeq_epi8(bytes, ctrl_z));
+}
+
+__attribute__((target("avx2"))) const char* FindHighOrCtrlZAvx2(const char* p, const char* end) {
+  const __m256i ctrl_z = _mm256_set1_epi8(kCtrlZ);
+  while (end - p >= 64) {
+    const __m256i any = _mm256_or_si256(MarksAvx2(p, ctrl_z), MarksAvx2(p + 32, ctrl_z));
+    if (_mm256_movemask_epi8(any) != 0) break;
+    p += 64;
+  }
+  return FindHighOrCtrlZSse2(p, end);
 }
 
 // Measured as the one above: on a MEDLINE download with a UTF-8 character in every author
@@ -92,11 +121,15 @@ constexpr ByteScans kScalarScans = {ScanLevel::kScalar, FindHighOrCtrlZScalar, F
 #if defined(ZELK_X86_SCANS)
 constexpr ByteScans kSse2Scans = {ScanLevel::kSse2, FindHighOrCtrlZSse2, FindHighSse2,
                                   FindPatternSse2};
+constexpr ByteScans kAvx2Scans = {ScanLevel::kAvx2, FindHighOrCtrlZAvx2, FindHighSse2,
+                                  FindPatternSse2};
 #endif
 
 ScanLevel HighestLevel() {
 #if defined(ZELK_X86_SCANS)
-  return ScanLevel::kSse2;  // every x86-64 processor has SSE2
+  // Every x86-64 processor has SSE2; AVX2 is asked of the processor once.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? ScanLevel::kAvx2 : ScanLevel::kSse2;
 #else
   return ScanLevel::kScalar;
 #endif
@@ -110,6 +143,8 @@ const char* ScanLevelName(ScanLevel level) {
       return "scalar";
     case ScanLevel::kSse2:
       return "sse2";
+    case ScanLevel::kAvx2:
+      return "avx2";
   }
   return "?";
 }
@@ -122,8 +157,11 @@ const ByteScans* ByteScansAt(ScanLevel level) {
 #if defined(ZELK_X86_SCANS)
     case ScanLevel::kSse2:
       return &kSse2Scans;
+    case ScanLevel::kAvx2:
+      return &kAvx2Scans;
 #else
     case ScanLevel::kSse2:
+    case ScanLevel::kAvx2:
       return nullptr;
 #endif
   }

@@ -23,7 +23,7 @@ struct BytePattern3 {
   char byte[3];
 };
 
-enum class ScanLevel { kScalar, kSse2 };
+enum class ScanLevel { kScalar, kSse2, kAvx2 };
 
 struct ByteScans {
   ScanLevel level;
@@ -32,12 +32,13 @@ struct ByteScans {
   // The first byte of 128 or more in [p, end), or end.
   const char* (*find_high)(const char* p, const char* end);
   // The first match of `pattern` at an index in [from, last], or npos when there is none (or
-  // from > last). Reads data[from + offset[k]] to data[last + offset[k]] only.
+  // from > last). Reads data[offset[k]] to data[last + offset[k]] only: the data before
+  // `from` may be read (never before `data`), and no match there is given.
   std::size_t (*find_pattern)(const char* data, std::size_t from, std::size_t last,
                               const BytePattern3& pattern);
 };
 
-inline constexpr ScanLevel kScanLevels[] = {ScanLevel::kScalar, ScanLevel::kSse2};
+inline constexpr ScanLevel kScanLevels[] = {ScanLevel::kScalar, ScanLevel::kSse2, ScanLevel::kAvx2};
 const char* ScanLevelName(ScanLevel level);
 
 // The scans of one level: each scan of it is the best variant written for that level or
@@ -46,7 +47,7 @@ const char* ScanLevelName(ScanLevel level);
 const ByteScans* ByteScansAt(ScanLevel level);
 
 // The scans in use: the highest level the processor offers, unless the environment variable
-// ZELK_BYTE_SCAN names a lower one ("scalar"), as ChooseByteScans found it at start-up.
+// ZELK_BYTE_SCAN names a lower one ("scalar", "sse2"), as ChooseByteScans found it at start-up.
 // ForEachPattern3 is chosen when the program is built (ZELK_SCALAR_SCANS), as a test of the
 // level on every call measured a cost of about one per cent on MEDLINE.
 namespace byte_scan_internal {
@@ -75,15 +76,27 @@ ZELK_SCAN_INLINE void ForEachPattern3Scalar(const char* data, std::size_t from, 
 }
 
 #if defined(ZELK_X86_SCANS)
-// Bit j set when the pattern matches at p + j (j from 0 to 15).
-ZELK_SCAN_INLINE unsigned PatternMaskSse2(const char* p, const BytePattern3& pattern) {
-  auto equal = [&](int k) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.offset[k])),
-                          _mm_set1_epi8(pattern.byte[k]));
-  };
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))));
-}
+// A pattern ready for blocks of sixteen positions: its offsets and its bytes, each byte in all
+// sixteen lanes. Made once a search, held in locals so that the visit (which calls out) does
+// not make the compiler load them again for every block.
+struct PatternSse2 {
+  explicit PatternSse2(const BytePattern3& pattern)
+      : offset{pattern.offset[0], pattern.offset[1], pattern.offset[2]},
+        byte{_mm_set1_epi8(pattern.byte[0]), _mm_set1_epi8(pattern.byte[1]),
+             _mm_set1_epi8(pattern.byte[2])} {}
+  // Bit j set when the pattern matches at p + j (j from 0 to 15).
+  ZELK_SCAN_INLINE unsigned Mask(const char* p) const {
+    const __m128i a =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[0])), byte[0]);
+    const __m128i b =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[1])), byte[1]);
+    const __m128i c =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[2])), byte[2]);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), c)));
+  }
+  std::size_t offset[3];
+  __m128i byte[3];
+};
 
 // Inline, as its callers search lines of a few dozen bytes, several times a line. Measured
 // on generated 1 GB downloads (zelkconv_bench, best of five, against a build configured with
@@ -93,18 +106,22 @@ template <typename Visit>
 ZELK_SCAN_INLINE void ForEachPattern3Sse2(const char* data, std::size_t from, std::size_t last,
                                           const BytePattern3& pattern, Visit&& visit) {
   if (last == std::string_view::npos || from > last) return;
-  if (last - from < 15) return ForEachPattern3Scalar(data, from, last, pattern, visit);
+  // Fewer than sixteen positions from the start of the data: too short for one block.
+  if (last < 15) return ForEachPattern3Scalar(data, from, last, pattern, visit);
+  const PatternSse2 vectors(pattern);
   // Blocks of sixteen positions; a match is rare, so nearly every block passes with one test.
+  // A range of fewer than sixteen positions (a search that goes on after a match) is the
+  // last block alone, which reaches back before `from`.
   std::size_t i = from;
   for (; i + 15 <= last; i += 16) {
-    for (unsigned mask = PatternMaskSse2(data + i, pattern); mask != 0; mask &= mask - 1) {
+    for (unsigned mask = vectors.Mask(data + i); mask != 0; mask &= mask - 1) {
       if (!visit(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return;
     }
   }
   if (i > last) return;
   // The last block ends at `last`; the positions it shares with the one before are left out.
   const std::size_t block = last - 15;
-  unsigned mask = PatternMaskSse2(data + block, pattern) & ~((1u << (i - block)) - 1u);
+  unsigned mask = vectors.Mask(data + block) & ~((1u << (i - block)) - 1u);
   for (; mask != 0; mask &= mask - 1) {
     if (!visit(block + static_cast<std::size_t>(__builtin_ctz(mask)))) return;
   }

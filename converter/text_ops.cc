@@ -94,9 +94,13 @@ std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_
   const BytePattern3 probe = {{0, middle, pattern.size() - 1},
                               {pattern[0], pattern[middle], pattern[pattern.size() - 1]}};
   const char* data = text.data();
+  // The candidates are compared byte by byte, without a call: a call in the scan's loop would
+  // make the compiler keep the scan's vectors in memory instead of registers.
   std::size_t found = std::string_view::npos;
   ForEachPattern3(data, from, last, probe, [&](std::size_t at) {
-    if (std::memcmp(data + at, pattern.data(), pattern.size()) != 0) return true;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+      if (data[at + k] != pattern[k]) return true;
+    }
     found = at;
     return false;
   });
