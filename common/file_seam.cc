@@ -417,11 +417,9 @@ void OutputFile::Drop() {
 
 int OutputFile::OpenFresh(const char* path, int flags) {
   if (fd_ >= 0) {
-    try {
-      Flush();
-    } catch (const ProgramExit&) {
-      // The earlier file is given up; only the new one matters now.
-    }
+    // The earlier file is given up, whatever its last write gives: only the new one matters.
+    int ignored = 0;
+    (void)TryFlush(&ignored);
     CloseOnce(fd_);
     fd_ = -1;
   }
@@ -448,8 +446,8 @@ bool OutputFile::CreateNew(const std::string& path, const std::string& shown_nam
   return true;
 }
 
-void OutputFile::WriteAll(const char* data, std::size_t count) {
-  if (fd_ < 0) throw RuntimeError(EBADF, "writing " + name_);
+int OutputFile::TryWriteAll(const char* data, std::size_t count) {
+  if (fd_ < 0) return EBADF;
   while (count > 0) {
     BeforeWait(waited_);
     const std::int64_t started = NowUs();
@@ -459,18 +457,32 @@ void OutputFile::WriteAll(const char* data, std::size_t count) {
       data += put;
       count -= static_cast<std::size_t>(put);
     } else if (put == 0) {
-      throw RuntimeError(ENOSPC, "writing " + name_);
+      return ENOSPC;
     } else if (errno != EINTR) {
-      throw RuntimeError(errno, "writing " + name_);
+      return errno;
     }
+  }
+  return 0;
+}
+
+void OutputFile::WriteAll(const char* data, std::size_t count) {
+  if (const int error = TryWriteAll(data, count); error != 0) {
+    throw RuntimeError(error, "writing " + name_);
   }
 }
 
-void OutputFile::Flush() {
-  if (used_ == 0) return;
+bool OutputFile::TryFlush(int* error) {
+  *error = 0;
+  if (used_ == 0) return true;
   std::size_t count = used_;
   used_ = 0;  // a failed write is not tried again by the destructor
-  WriteAll(buffer_.get(), count);
+  *error = TryWriteAll(buffer_.get(), count);
+  return *error == 0;
+}
+
+void OutputFile::Flush() {
+  int error = 0;
+  if (!TryFlush(&error)) throw RuntimeError(error, "writing " + name_);
 }
 
 void OutputFile::WriteSlow(std::string_view bytes) {
@@ -485,12 +497,10 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 
 void OutputFile::Close() {
   if (fd_ < 0) return;
-  try {
-    Flush();
-  } catch (...) {
+  if (int error = 0; !TryFlush(&error)) {
     CloseOnce(fd_);
     fd_ = -1;
-    throw;
+    throw RuntimeError(error, "writing " + name_);
   }
   int fd = fd_;
   fd_ = -1;

@@ -296,7 +296,12 @@ class OutputFile {
 
  private:
   void WriteSlow(std::string_view bytes);
+  // Puts all `count` bytes, continuing short writes; the errno of a failure (ENOSPC for a
+  // write that puts nothing), or 0. WriteAll throws "writing NAME" instead.
+  int TryWriteAll(const char* data, std::size_t count);
   void WriteAll(const char* data, std::size_t count);
+  // As Flush(), but a failure gives false and its errno in *error (0 otherwise).
+  bool TryFlush(int* error);
 
   // Opens with `flags`, after giving up a file still open. Returns the descriptor or -1.
   int OpenFresh(const char* path, int flags);
