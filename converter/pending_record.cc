@@ -11,10 +11,15 @@ namespace zelk::converter {
 void ResetRecord(PendingRecord& record) {
   record.A1.clear();
   record.A2.clear();
-  for (Str255* text : {&record.T1, &record.T2, &record.T3, &record.PB, &record.P2, &record.CL,
-                       &record.DE, &record.CarryText}) {
-    text->clear();
-  }
+  // One store each (a loop over their addresses costs more, once a record).
+  record.T1.clear();
+  record.T2.clear();
+  record.T3.clear();
+  record.PB.clear();
+  record.P2.clear();
+  record.CL.clear();
+  record.DE.clear();
+  record.CarryText.clear();
   for (Str255& note : record.notes) note.clear();
   static_cast<RecordProgress&>(record) = RecordProgress{};
   record.marks.Clear();  // keeps marks.reader
