@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "converter/eric_reader.h"
@@ -19,6 +20,9 @@ struct Case {
   Lines input;
   Lines zex;
 };
+
+// A case shows in test listings and failures by its name, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class EricTagsTest : public ::testing::TestWithParam<Case> {};
 

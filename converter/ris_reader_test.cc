@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "converter/testing/convert_for_test.h"
@@ -20,6 +21,9 @@ struct Case {
   Lines input;
   Lines zex;
 };
+
+// A case shows in test listings and failures by its name, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class RisRulesTest : public ::testing::TestWithParam<Case> {};
 

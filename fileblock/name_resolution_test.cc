@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ const NameCase kNameCases[] = {
      "\x8E"
      "b.DAT"},
 };
+
+// A case shows in test listings and failures by its name, not as raw bytes.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class NameResolutionTest : public ::testing::TestWithParam<NameCase> {};
 

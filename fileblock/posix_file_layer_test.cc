@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 #include "common/file_seam.h"
@@ -143,6 +144,9 @@ const SeamCall kSeamCalls[] = {
      [](FileOps& o) { o.close = [](int fd) { return ::close(fd) == 0 ? FailEio() : -1; }; },
      [](PosixFileLayer& l, int h) { return l.Close(h); }},
 };
+
+// A case shows in test listings and failures by its name, not as raw bytes.
+void PrintTo(const SeamCall& c, std::ostream* out) { *out << c.name; }
 
 class SeamCallTest : public PosixLayerTest, public ::testing::WithParamInterface<SeamCall> {};
 
