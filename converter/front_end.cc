@@ -1,6 +1,7 @@
 #include "converter/front_end.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <string>
 
 #include "common/console.h"
@@ -31,6 +32,22 @@ const std::string kBlankRow(70, ' ');
 // must not be longer, or its end would stay behind on the subject screen.
 constexpr std::size_t kPromptRoom = 70;
 
+// A line of a text window, centred on its row.
+struct CentredLine {
+  int row;
+  const char* text;
+};
+
+// The texts windows of the screens: nine rows of 74 columns from column 4, black on cyan,
+// titles in blue on the top and the bottom border, the lines centred.
+void OpenTextWindow(FrontEndState& state, int top, const char* top_title, const char* bottom_title,
+                    std::initializer_list<CentredLine> lines) {
+  OpenFrontEndWindow(state, top, 4, 9, 74, kInfoAttr);
+  win_title(1, kTitleAttr, top_title);
+  win_title(3, kTitleAttr, bottom_title);
+  for (const CentredLine& line : lines) win_write_centred(line.row, line.text);
+}
+
 // The one-field forms of the prompts window: Esc refused, the field starting empty and
 // trimmed afterwards. `field_class` 'L' takes any character, 'F' those a file name can hold.
 void RunEntryField(FrontEndState& state, int column, int row, int width, char field_class) {
@@ -44,14 +61,12 @@ void RunEntryField(FrontEndState& state, int column, int row, int width, char fi
 
 void ShowIntro(FrontEndState& screens) {
   con_fill(1, 1, 80, 25, 177, 0x0F);
-  OpenFrontEndWindow(screens, 3, 4, 9, 74, kInfoAttr);
-  win_title(1, kTitleAttr, " ZELKCONV 2.0 ");
-  win_title(3, kTitleAttr, " For ZELK 5.40 or later ");
-  win_write_centred(2, "Use this utility to convert data retrieved from CD-ROM systems.");
-  win_write_centred(3, "After the conversion process is complete, you may import the");
-  win_write_centred(4, "the resulting ZEX file directly into a ZELK database.");
-  win_write_centred(6, "Begin by selecting type of input file to process. Press highlighted");
-  win_write_centred(7, "letter associated with choice or double-click left mouse button.");
+  OpenTextWindow(screens, 3, " ZELKCONV 2.0 ", " For ZELK 5.40 or later ",
+                 {{2, "Use this utility to convert data retrieved from CD-ROM systems."},
+                  {3, "After the conversion process is complete, you may import the"},
+                  {4, "the resulting ZEX file directly into a ZELK database."},
+                  {6, "Begin by selecting type of input file to process. Press highlighted"},
+                  {7, "letter associated with choice or double-click left mouse button."}});
 }
 
 void AskOutputName(FrontEndState& state) {
@@ -88,14 +103,12 @@ void ChooseFiles(ZelkconvState& run) {
     EndWithLine(state, "ZELKCONV.  Execution halted. No input file selected.");
   }
 
-  OpenFrontEndWindow(state, 4, 4, 9, 74, kInfoAttr);
-  win_title(1, kTitleAttr, " ZELKCONV ");
-  win_title(3, kTitleAttr, " Quorvel Software ");
-  win_write_centred(2, "You must now give a name to your output (ZEX) file.  ZELKCONV will");
-  win_write_centred(3, "force the ZEX extension on this file; thus you need only enter up");
-  win_write_centred(4, "to an eight letter filename. You will then have the option of adding");
-  win_write_centred(5, "a subject field to all records created during this session.");
-  win_write_centred(7, "To skip adding a subject, simply press return at SUBJECT? prompt");
+  OpenTextWindow(state, 4, " ZELKCONV ", " Quorvel Software ",
+                 {{2, "You must now give a name to your output (ZEX) file.  ZELKCONV will"},
+                  {3, "force the ZEX extension on this file; thus you need only enter up"},
+                  {4, "to an eight letter filename. You will then have the option of adding"},
+                  {5, "a subject field to all records created during this session."},
+                  {7, "To skip adding a subject, simply press return at SUBJECT? prompt"}});
 
   OpenFrontEndWindow(state, 16, 3, 8, 75, kInfoAttr);
   std::string processed = "[" + state.InputType.str() + "] File to be processed: ";
