@@ -23,17 +23,30 @@ cd "$scratch"
 bytes=$(stat -c %s DL.TXT)
 cat DL.TXT >/dev/null
 echo "download: $bytes bytes (MEDLINE)"
-bench=() batch=()
-# Each run writes a new file, with no dirty pages of the run before still being written back.
-for _ in $(seq 1 "$runs"); do
-  rm -f BENCH.ZEX BATCH.ZEX
-  sync
-  bench+=("$(time_command "$build/bench/zelkconv_bench" MEDLINE DL.TXT BENCH.ZEX)")
-  sync
-  batch+=("$(time_command "$build/zelkconv" -q -t MEDLINE -o BATCH.ZEX DL.TXT)")
-done
+# The bench and the batch program in turns, RUNS times, each run writing a new file (the
+# step `fresh` removes the outputs) with no dirty pages of the run before still being written
+# back; b and z are the best times of each.
+race() {  # race FRESH BENCH_COMMAND... -- BATCH_COMMAND...
+  local fresh=$1 bench=() batch=() times_b=() times_z=()
+  shift
+  while [ "$1" != -- ]; do bench+=("$1"); shift; done
+  shift
+  batch=("$@")
+  for _ in $(seq 1 "$runs"); do
+    $fresh
+    sync
+    times_b+=("$(time_command "${bench[@]}")")
+    sync
+    times_z+=("$(time_command "${batch[@]}")")
+  done
+  b=$(best_of "${times_b[@]}")
+  z=$(best_of "${times_z[@]}")
+}
+
+fresh_zex() { rm -f BENCH.ZEX BATCH.ZEX; }
+race fresh_zex "$build/bench/zelkconv_bench" MEDLINE DL.TXT BENCH.ZEX -- \
+  "$build/zelkconv" -q -t MEDLINE -o BATCH.ZEX DL.TXT
 cmp -s BENCH.ZEX BATCH.ZEX || { echo "the two ZEX files differ" >&2; exit 1; }
-b=$(best_of "${bench[@]}"); z=$(best_of "${batch[@]}")
 awk -v b="$b" -v z="$z" -v n="$bytes" 'BEGIN {
   printf "zelkconv_bench:                %7.3f s  %7.1f MB/s\n", b, n / 1e6 / b
   printf "zelkconv -q -t MEDLINE:        %7.3f s  %7.1f MB/s  (%.3fx the bench)\n", z, n / 1e6 / z, z / b }'
@@ -43,16 +56,10 @@ rm -f DL.TXT BENCH.ZEX BATCH.ZEX
 cat LOAD.ZEX >/dev/null
 grouped=$(sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$records")
 echo "ZEX: $grouped records, $(stat -c %s LOAD.ZEX) bytes"
-bench=() batch=()
-for _ in $(seq 1 "$runs"); do
-  rm -f BENCH.DAT BENCH.IX BATCH.DAT BATCH.IX
-  sync
-  bench+=("$(time_command "$build/bench/zelkload_bench" LOAD.ZEX BENCH)")
-  sync
-  batch+=("$(time_command "$build/zelkload" -q -c BATCH LOAD.ZEX)")
-done
+fresh_database() { rm -f BENCH.DAT BENCH.IX BATCH.DAT BATCH.IX; }
+race fresh_database "$build/bench/zelkload_bench" LOAD.ZEX BENCH -- \
+  "$build/zelkload" -q -c BATCH LOAD.ZEX
 cmp -s BENCH.DAT BATCH.DAT || { echo "the two data files differ" >&2; exit 1; }
-b=$(best_of "${bench[@]}"); z=$(best_of "${batch[@]}")
 awk -v b="$b" -v z="$z" -v n="$records" 'BEGIN {
   printf "zelkload_bench:                %7.3f s  %7.0f records/s\n", b, n / b
   printf "zelkload -q -c:                %7.3f s  %7.0f records/s  (%.3fx the bench)\n", z, n / z, z / b }'
