@@ -16,6 +16,7 @@
 #include "common/exit_steps.h"
 #include "common/program_exit.h"
 #include "common/testing/file_contents.h"
+#include "common/testing/runtime_error_of.h"
 #include "common/testing/temp_dir.h"
 
 namespace zelk {
@@ -126,26 +127,18 @@ TEST_F(TextFileTest, CreateEmptiesAnExistingFile) {
 
 TEST_F(TextFileTest, OpeningAMissingFileThrowsWithItsErrno) {
   InputFile in;
-  try {
-    in.Open(Path("missing.txt"));
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, ENOENT);
-    EXPECT_EQ(e.code, ENOENT);
-    EXPECT_EQ(e.place, "opening " + Path("missing.txt"));
-  }
+  const RuntimeError e = testing::RuntimeErrorOf([&] { in.Open(Path("missing.txt")); });
+  EXPECT_EQ(e.number, ENOENT);
+  EXPECT_EQ(e.code, ENOENT);
+  EXPECT_EQ(e.place, "opening " + Path("missing.txt"));
   EXPECT_FALSE(in.IsOpen());
 }
 
 TEST_F(TextFileTest, CreatingInAMissingFolderThrows) {
   OutputFile out;
-  try {
-    out.Create(Path("no/such/OUT.ZEX"));
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, ENOENT);
-    EXPECT_EQ(e.place, "creating " + Path("no/such/OUT.ZEX"));
-  }
+  const RuntimeError e = testing::RuntimeErrorOf([&] { out.Create(Path("no/such/OUT.ZEX")); });
+  EXPECT_EQ(e.number, ENOENT);
+  EXPECT_EQ(e.place, "creating " + Path("no/such/OUT.ZEX"));
 }
 
 TEST_F(TextFileTest, ReadFailureThrowsAndTryFillReportsIt) {
@@ -159,13 +152,9 @@ TEST_F(TextFileTest, ReadFailureThrowsAndTryFillReportsIt) {
   in.Consume(in.Available());
   EXPECT_TRUE(in.Fill());
   in.Consume(in.Available());
-  try {
-    in.Fill();
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, EIO);
-    EXPECT_EQ(e.place, "reading " + Path("notes.txt"));
-  }
+  const RuntimeError e = testing::RuntimeErrorOf([&] { in.Fill(); });
+  EXPECT_EQ(e.number, EIO);
+  EXPECT_EQ(e.place, "reading " + Path("notes.txt"));
   int error = 0;
   calls_before_fail = 0;
   EXPECT_FALSE(in.TryFill(&error));
@@ -211,13 +200,9 @@ TEST_F(TextFileTest, WriteFailuresThrowWithThePlace) {
     OutputFile out;
     out.Create(Path("OUT.ZEX"));
     out.WriteLine("**");  // buffered: no failure yet
-    try {
-      out.Close();
-      FAIL() << "no exception for " << c.error;
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, c.error);
-      EXPECT_EQ(e.place, "writing " + Path("OUT.ZEX"));
-    }
+    const RuntimeError e = testing::RuntimeErrorOf([&] { out.Close(); });
+    EXPECT_EQ(e.number, c.error);
+    EXPECT_EQ(e.place, "writing " + Path("OUT.ZEX"));
     EXPECT_FALSE(out.IsOpen());
   }
 }
@@ -241,13 +226,9 @@ TEST_F(TextFileTest, CloseFailureThrowsWithThePlace) {
   ScopedFileOps faulty(ops);
   OutputFile out;
   out.Create(Path("OUT.ZEX"));
-  try {
-    out.Close();
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, EIO);
-    EXPECT_EQ(e.place, "closing " + Path("OUT.ZEX"));
-  }
+  const RuntimeError e = testing::RuntimeErrorOf([&] { out.Close(); });
+  EXPECT_EQ(e.number, EIO);
+  EXPECT_EQ(e.place, "closing " + Path("OUT.ZEX"));
 }
 
 // The result forms of the input file's open and close give the errno the throwing forms
@@ -276,13 +257,9 @@ TEST_F(TextFileTest, TryOpenAndTryCloseGiveTheErrnoInsteadOfThrowing) {
     EXPECT_TRUE(in.TryClose(&error));  // nothing open: nothing to fail
     EXPECT_EQ(error, 0);
     ASSERT_TRUE(in.TryOpen(Path("notes.txt"), FileKind::kRegularFile, &error));
-    try {
-      in.Close();
-      FAIL() << "no exception";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, EIO);
-      EXPECT_EQ(e.place, "closing " + Path("notes.txt"));
-    }
+    const RuntimeError e = testing::RuntimeErrorOf([&] { in.Close(); });
+    EXPECT_EQ(e.number, EIO);
+    EXPECT_EQ(e.place, "closing " + Path("notes.txt"));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/program_exit.h"
 #include "common/testing/failing_reads.h"
+#include "common/testing/runtime_error_of.h"
 #include "common/testing/temp_dir.h"
 
 namespace zelk {
@@ -217,13 +218,11 @@ TEST_F(LineReaderTest, ReadFailureInTheMiddleEndsTheTryFormsAtTheLinesRead) {
       Lines lines;
       int error = 0;
       if (throwing) {
-        try {
+        const RuntimeError e = testing::RuntimeErrorOf([&] {
           while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine(scratch));
-          FAIL() << "no exception";
-        } catch (const RuntimeError& e) {
-          EXPECT_EQ(e.number, EIO);
-          EXPECT_EQ(e.place, "reading " + temp_.Full("in.txt"));
-        }
+        });
+        EXPECT_EQ(e.number, EIO);
+        EXPECT_EQ(e.place, "reading " + temp_.Full("in.txt"));
       } else {
         while (!reader.TryAtEnd(&error)) {
           const std::string_view line = reader.TryReadLine(scratch, &error);

@@ -32,6 +32,7 @@ namespace {
 
 using testing::Dos;
 using testing::Lines;
+using testing::SeedWords;
 
 // A character of the PC set that marks the replaced characters in the twin: its UTF-8 bytes
 // and its byte in the PC set.
@@ -141,17 +142,6 @@ Counted ConvertAndCount(const std::string& download, const char* type, std::size
   return counted;
 }
 
-std::string Words(const char* seed, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; text.size() < length; ++i) {
-    text += seed;
-    text += std::to_string(i);
-    text += ' ';
-  }
-  text.resize(length);
-  return text;
-}
-
 // Records of one export, of which the downloads are made; every line's first six bytes (its
 // tag) are kept clear of the characters put in.
 struct Export {
@@ -160,59 +150,60 @@ struct Export {
 };
 
 Export RisExport() {
-  return {
-      "RIS",
-      {
-          // A journal article: every part of the source, DO over AN, AB.
-          {"TY  - JOUR",
-           "AU  - " + Words("Smith", 30),
-           "AU  - " + Words("Jones", 40),
-           "AU  - " + Words("Brown", 30),
-           "TI  - " + Words("Title", 180),
-           "T2  - " + Words("Journal", 60),
-           "JO  - " + Words("Abbrev", 20),
-           "PB  - " + Words("Publisher", 30) + ", London",
-           "PY  - 2009",
-           "Y1  - 2010/01/02",
-           "VL  - 12",
-           "IS  - 3",
-           "SP  - 52",
-           "EP  - 57",
-           "KW  - *" + Words("keyword", 20),
-           "KW  - " + Words("second", 18),
-           "KW  - " + Words("third", 25),
-           "AB  - " + Words("abstract", 700),
-           "DO  - https://doi.org/10.1037/" + Words("d", 20),
-           "AN  - " + Words("acc", 20),
-           "ER  -"},
-          // A book ended by the next TY: the publisher's name, a long source for P2, N2, AN.
-          {"TY  - BOOK", "A1  - " + Words("Author", 60), "A1  - " + Words("Second", 50),
-           "T1  - " + Words("Book", 230), "PB  - " + Words("Press", 90) + ", Boston", "DA  - 1999",
-           "VL  - " + Words("vol", 30), "IS  - " + Words("iss", 20), "SP  - 1" + Words("p", 10),
-           "N2  - " + Words("summary", 900), "AN  - " + Words("number", 30)},
-          // Only some parts, the title and abstract short.
-          {"TY  - CHAP", "AU  - " + Words("Roe", 20), "TI  - " + Words("Short", 30),
-           "JF  - " + Words("Full", 40), "EP  - 9" + Words("e", 5), "KW  - " + Words("only", 40),
-           "AB  - " + Words("brief", 90), "DO  - doi:" + Words("x", 30), "ER  -"},
-      }};
+  return {"RIS",
+          {
+              // A journal article: every part of the source, DO over AN, AB.
+              {"TY  - JOUR",
+               "AU  - " + SeedWords("Smith", 30),
+               "AU  - " + SeedWords("Jones", 40),
+               "AU  - " + SeedWords("Brown", 30),
+               "TI  - " + SeedWords("Title", 180),
+               "T2  - " + SeedWords("Journal", 60),
+               "JO  - " + SeedWords("Abbrev", 20),
+               "PB  - " + SeedWords("Publisher", 30) + ", London",
+               "PY  - 2009",
+               "Y1  - 2010/01/02",
+               "VL  - 12",
+               "IS  - 3",
+               "SP  - 52",
+               "EP  - 57",
+               "KW  - *" + SeedWords("keyword", 20),
+               "KW  - " + SeedWords("second", 18),
+               "KW  - " + SeedWords("third", 25),
+               "AB  - " + SeedWords("abstract", 700),
+               "DO  - https://doi.org/10.1037/" + SeedWords("d", 20),
+               "AN  - " + SeedWords("acc", 20),
+               "ER  -"},
+              // A book ended by the next TY: the publisher's name, a long source for P2, N2, AN.
+              {"TY  - BOOK", "A1  - " + SeedWords("Author", 60), "A1  - " + SeedWords("Second", 50),
+               "T1  - " + SeedWords("Book", 230), "PB  - " + SeedWords("Press", 90) + ", Boston",
+               "DA  - 1999", "VL  - " + SeedWords("vol", 30), "IS  - " + SeedWords("iss", 20),
+               "SP  - 1" + SeedWords("p", 10), "N2  - " + SeedWords("summary", 900),
+               "AN  - " + SeedWords("number", 30)},
+              // Only some parts, the title and abstract short.
+              {"TY  - CHAP", "AU  - " + SeedWords("Roe", 20), "TI  - " + SeedWords("Short", 30),
+               "JF  - " + SeedWords("Full", 40), "EP  - 9" + SeedWords("e", 5),
+               "KW  - " + SeedWords("only", 40), "AB  - " + SeedWords("brief", 90),
+               "DO  - doi:" + SeedWords("x", 30), "ER  -"},
+          }};
 }
 
 Export EricExport() {
   return {"ERIC",
           {
-              {"OWN - ERIC", "AU  - " + Words("Smith", 30), "AU  - " + Words("Jones", 40),
-               "TI  - " + Words("Title", 160), "OT  - *" + Words("Teaching", 20),
-               "OT  - " + Words("Learning", 25), "JT  - " + Words("Journal", 50),
-               "SO  - " + Words("v21 n1 p12 2020", 80), "OID - EJ" + Words("1", 20),
-               "AB  - " + Words("abstract", 700), ""},
+              {"OWN - ERIC", "AU  - " + SeedWords("Smith", 30), "AU  - " + SeedWords("Jones", 40),
+               "TI  - " + SeedWords("Title", 160), "OT  - *" + SeedWords("Teaching", 20),
+               "OT  - " + SeedWords("Learning", 25), "JT  - " + SeedWords("Journal", 50),
+               "SO  - " + SeedWords("v21 n1 p12 2020", 80), "OID - EJ" + SeedWords("1", 20),
+               "AB  - " + SeedWords("abstract", 700), ""},
               // SO before JT, the second JT replaces the first; OWN ends the record.
-              {"OWN - ERIC", "AU  - " + Words("Doe", 60), "AU  - " + Words("Poe", 30),
-               "TI  - " + Words("Report", 100), "SO  - " + Words("v9 2019", 40),
-               "JT  - " + Words("First", 70), "JT  - " + Words("Second", 60),
-               "OT  - " + Words("Reading", 40), "OT  - " + Words("Writing", 30),
-               "AB  - " + Words("summary", 300)},
-              {"OWN - ERIC", "TI  - " + Words("Alone", 40), "JT  - " + Words("Only", 30),
-               "OID - ED" + Words("2", 10), "AB  - " + Words("brief", 90), ""},
+              {"OWN - ERIC", "AU  - " + SeedWords("Doe", 60), "AU  - " + SeedWords("Poe", 30),
+               "TI  - " + SeedWords("Report", 100), "SO  - " + SeedWords("v9 2019", 40),
+               "JT  - " + SeedWords("First", 70), "JT  - " + SeedWords("Second", 60),
+               "OT  - " + SeedWords("Reading", 40), "OT  - " + SeedWords("Writing", 30),
+               "AB  - " + SeedWords("summary", 300)},
+              {"OWN - ERIC", "TI  - " + SeedWords("Alone", 40), "JT  - " + SeedWords("Only", 30),
+               "OID - ED" + SeedWords("2", 10), "AB  - " + SeedWords("brief", 90), ""},
           }};
 }
 

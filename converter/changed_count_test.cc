@@ -19,20 +19,10 @@ using testing::Convert;
 using testing::ConvertToLines;
 using testing::Dos;
 using testing::Lines;
+using testing::SeedWords;
 
 // An ideograph: replaced by "?", which the downloads below hold nowhere else.
 const std::string kIdeograph = "\xE4\xB8\xAD";
-
-std::string Words(const char* seed, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; text.size() < length; ++i) {
-    text += seed;
-    text += std::to_string(i);
-    text += ' ';
-  }
-  text.resize(length);
-  return text;
-}
 
 struct Layout {
   const char* type;
@@ -44,34 +34,36 @@ std::vector<Layout> Layouts() {
   return {
       {"MEDLINE",
        6,
-       {"PMID- 1", "FAU - Mueller, Hans", "AU  - Mueller H", "AU  - " + Words("Jones", 30),
-        "AU  - " + Words("Brown", 40), "AU  - " + Words("Smith", 30),
-        "TI  - " + Words("title", 100), "      " + Words("second", 90),
-        "      " + Words("third", 120), "AB  - " + Words("abstract", 200),
-        "MH  - " + Words("Heart", 25), "MH  - " + Words("Lung", 30), "MH  - " + Words("Liver", 30),
-        "SO  - " + Words("Journal", 190), "AD  - " + Words("Address", 80),
-        "CI  - " + Words("Copyright", 60), ""}},
+       {"PMID- 1", "FAU - Mueller, Hans", "AU  - Mueller H", "AU  - " + SeedWords("Jones", 30),
+        "AU  - " + SeedWords("Brown", 40), "AU  - " + SeedWords("Smith", 30),
+        "TI  - " + SeedWords("title", 100), "      " + SeedWords("second", 90),
+        "      " + SeedWords("third", 120), "AB  - " + SeedWords("abstract", 200),
+        "MH  - " + SeedWords("Heart", 25), "MH  - " + SeedWords("Lung", 30),
+        "MH  - " + SeedWords("Liver", 30), "SO  - " + SeedWords("Journal", 190),
+        "AD  - " + SeedWords("Address", 80), "CI  - " + SeedWords("Copyright", 60), ""}},
       {"ERIC",
        4,
-       {"AU: " + Words("Smith-Jones", 40), "AU: " + Words("Doe", 50), "TI: " + Words("Title", 230),
-        "JN: " + Words("journal-of", 40) + "; " + Words("V12", 150),
-        "AN: EJ" + Words("123", 60) + " DE: " + Words("*Teaching; Learning", 120),
-        "DE: " + Words("*Reading; *Writing", 120), "IS: RIEJAN91", "AB: " + Words("abstract", 700),
-        "DTN: 143", ""}},
+       {"AU: " + SeedWords("Smith-Jones", 40), "AU: " + SeedWords("Doe", 50),
+        "TI: " + SeedWords("Title", 230),
+        "JN: " + SeedWords("journal-of", 40) + "; " + SeedWords("V12", 150),
+        "AN: EJ" + SeedWords("123", 60) + " DE: " + SeedWords("*Teaching; Learning", 120),
+        "DE: " + SeedWords("*Reading; *Writing", 120), "IS: RIEJAN91",
+        "AB: " + SeedWords("abstract", 700), "DTN: 143", ""}},
       {"PSYCHINFO",
        4,
-       {"AU: " + Words("Smith", 40), "AU: " + Words("Roe", 50), "TI: " + Words("Title", 200),
-        "JN: " + Words("journal-of", 60) + " Vol 12(3)", "DE: " + Words("Anxiety; Coping", 120),
-        "PY: 1991", "AB: " + Words("abstract", 600), ""}},
+       {"AU: " + SeedWords("Smith", 40), "AU: " + SeedWords("Roe", 50),
+        "TI: " + SeedWords("Title", 200), "JN: " + SeedWords("journal-of", 60) + " Vol 12(3)",
+        "DE: " + SeedWords("Anxiety; Coping", 120), "PY: 1991", "AB: " + SeedWords("abstract", 600),
+        ""}},
       {"ABI-INFORM",
        10,
-       {"Authors:  " + Words("Smith", 40), "Authors:  " + Words("Roe", 50),
-        "Title:    " + Words("Title", 200),
-        "Journal:  " + Words("Journal", 50) + "  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45-67",
-        "Terms:    " + Words("Strategic planning; Case", 120),
-        "Abstract: " + Words("The  first", 100), "  " + Words("second   line", 90),
-        "  " + Words("third", 95), "  " + Words("fourth  ", 99), "  " + Words("fifth", 80),
-        "  " + Words("sixth", 90), ""}},
+       {"Authors:  " + SeedWords("Smith", 40), "Authors:  " + SeedWords("Roe", 50),
+        "Title:    " + SeedWords("Title", 200),
+        "Journal:  " + SeedWords("Journal", 50) + "  Vol: 12  Iss: 3  Date: Spring 1991  pp: 45-67",
+        "Terms:    " + SeedWords("Strategic planning; Case", 120),
+        "Abstract: " + SeedWords("The  first", 100), "  " + SeedWords("second   line", 90),
+        "  " + SeedWords("third", 95), "  " + SeedWords("fourth  ", 99),
+        "  " + SeedWords("fifth", 80), "  " + SeedWords("sixth", 90), ""}},
   };
 }
 
@@ -139,24 +131,30 @@ TEST(ChangedCountTest, TextCutOrWrappedAwayTakesItsReplacedCharactersWithIt) {
   const std::string dash = "\xE2\x80\x93";  // an en dash: "-"
   const Case cases[] = {
       // T1 to T3 hold 210 bytes of a title: the rest of a longer one is dropped.
-      {"MEDLINE title past T3", "MEDLINE", {"TI  - " + Words("word", 240) + dash}, 0},
+      {"MEDLINE title past T3", "MEDLINE", {"TI  - " + SeedWords("word", 240) + dash}, 0},
       {"MEDLINE title rest placed in T2",
        "MEDLINE",
-       {"TI  - " + Words("word", 66) + " last" + dash},
+       {"TI  - " + SeedWords("word", 66) + " last" + dash},
        1},
       {"MEDLINE title rest taken by a continuation",
        "MEDLINE",
-       {"TI  - " + Words("word", 66) + " last" + dash, "      more"},
+       {"TI  - " + SeedWords("word", 66) + " last" + dash, "      more"},
        1},
       // A source of more than 140 bytes: PB and P2 take 70 each.
-      {"MEDLINE source past P2", "MEDLINE", {"SO  - " + Words("src", 150) + dash}, 0},
-      {"MEDLINE source in P2", "MEDLINE", {"SO  - " + Words("src", 80) + dash}, 1},
+      {"MEDLINE source past P2", "MEDLINE", {"SO  - " + SeedWords("src", 150) + dash}, 0},
+      {"MEDLINE source in P2", "MEDLINE", {"SO  - " + SeedWords("src", 80) + dash}, 1},
       // A heading after DE has no room any more.
-      {"MEDLINE heading without room", "MEDLINE", {"MH  - " + Words("h", 58), "MH  - x" + dash}, 0},
-      {"MEDLINE heading with room", "MEDLINE", {"MH  - " + Words("h", 20), "MH  - x" + dash}, 1},
+      {"MEDLINE heading without room",
+       "MEDLINE",
+       {"MH  - " + SeedWords("h", 58), "MH  - x" + dash},
+       0},
+      {"MEDLINE heading with room",
+       "MEDLINE",
+       {"MH  - " + SeedWords("h", 20), "MH  - x" + dash},
+       1},
       {"author past A1 and A2's 70 bytes",
        "PSYCHINFO",
-       {"AU: " + Words("a", 60), "AU: " + Words("b", 69) + dash},
+       {"AU: " + SeedWords("a", 60), "AU: " + SeedWords("b", 69) + dash},
        0},
       // A2 closed with "et al.": the last authors are taken off whole to make room for it.
       {"an author taken off A2 for the et al. mark",
@@ -170,12 +168,15 @@ TEST(ChangedCountTest, TextCutOrWrappedAwayTakesItsReplacedCharactersWithIt) {
         "AU  - y" + dash + std::string(28, 'y'), "AU  - zzzz", "AU  - " + std::string(10, 'w'),
         "TI  - t"},
        1},
-      {"descriptors past DE's 60 bytes", "ERIC", {"DE: " + Words("d", 65) + dash}, 0},
+      {"descriptors past DE's 60 bytes", "ERIC", {"DE: " + SeedWords("d", 65) + dash}, 0},
       {"ERIC abstract past the notes' 484 bytes",
        "ERIC",
-       {"TI: t", "IS: x", "AB: " + Words("w", 600) + dash},
+       {"TI: t", "IS: x", "AB: " + SeedWords("w", 600) + dash},
        0},
-      {"ERIC abstract in the notes", "ERIC", {"TI: t", "IS: x", "AB: " + dash + Words("w", 60)}, 1},
+      {"ERIC abstract in the notes",
+       "ERIC",
+       {"TI: t", "IS: x", "AB: " + dash + SeedWords("w", 60)},
+       1},
       {"ERIC classification", "ERIC", {"TI: t", "AN: EJ1" + dash + "2"}, 1},
       {"a record without main text is never written", "ERIC", {"AN: EJ1" + dash + "2"}, 0},
       {"ABI journal through its rewrite",

@@ -9,6 +9,7 @@
 
 #include "common/program_exit.h"
 #include "common/testing/memory_file_system.h"
+#include "common/testing/runtime_error_of.h"
 #include "common/testing/temp_dir.h"
 #include "converter/record_writer.h"
 #include "converter/testing/convert_bytes.h"
@@ -171,13 +172,10 @@ TEST_F(ConversionFilesTest, ConvertsRealFiles) {
 }
 
 TEST_F(ConversionFilesTest, AMissingDownloadIsARuntimeError) {
-  try {
-    OpenConversionFiles(state_, Path("missing.txt"), Path("OUT.ZEX"));
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number, 2);
-    EXPECT_EQ(e.place, "opening " + Path("missing.txt"));
-  }
+  const RuntimeError e = zelk::testing::RuntimeErrorOf(
+      [&] { OpenConversionFiles(state_, Path("missing.txt"), Path("OUT.ZEX")); });
+  EXPECT_EQ(e.number, 2);
+  EXPECT_EQ(e.place, "opening " + Path("missing.txt"));
   EXPECT_NE(access(Path("OUT.ZEX").c_str(), F_OK), 0);  // not created
 }
 
@@ -202,13 +200,10 @@ TEST_F(ConversionFilesTest, ReadAndWriteFailuresAreRuntimeErrors) {
     fail_errno = c.error;
     ScopedFileOps faulty(ops);
     NoProgress progress;
-    try {
-      RunConversion(state_, "MEDLINE", progress);
-      FAIL() << "no exception for " << c.place;
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number, c.error);
-      EXPECT_EQ(e.place, c.place);
-    }
+    const RuntimeError e =
+        zelk::testing::RuntimeErrorOf([&] { RunConversion(state_, "MEDLINE", progress); });
+    EXPECT_EQ(e.number, c.error);
+    EXPECT_EQ(e.place, c.place);
   }
 }
 

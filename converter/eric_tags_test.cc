@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "converter/eric_reader.h"
@@ -15,14 +14,7 @@ namespace {
 using testing::Convert;
 using testing::Lines;
 
-struct Case {
-  const char* what;
-  Lines input;
-  Lines zex;
-};
-
-// A case shows in test listings and failures by its name, not as raw bytes.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+using Case = testing::RulesCase;
 
 class EricTagsTest : public ::testing::TestWithParam<Case> {};
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "converter/testing/convert_for_test.h"
@@ -16,14 +15,7 @@ namespace {
 using testing::Convert;
 using testing::Lines;
 
-struct Case {
-  const char* what;
-  Lines input;
-  Lines zex;
-};
-
-// A case shows in test listings and failures by its name, not as raw bytes.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+using Case = testing::RulesCase;
 
 class RisRulesTest : public ::testing::TestWithParam<Case> {};
 

@@ -30,7 +30,7 @@ bool AllZero(const std::uint8_t* bytes, std::size_t count) {
 }
 
 // A file of the database opened for reading for as long as the object lives, its length, and
-// its bytes handed out front to back in pieces, read in positioned reads into a buffer of
+// its bytes handed out front to back in pieces, read one after the other into a buffer of
 // kReadSize bytes (of a piece's size for a longer piece), so memory does not grow with the file.
 class CheckedFile {
  public:
@@ -40,7 +40,10 @@ class CheckedFile {
   // open of a directory for reading a file does.
   CheckedFile(FileLayer& files, const std::string& path, bool is_file) : files_(files) {
     open_error_ = is_file ? files.OpenForReading(path, handle_) : EISDIR;
-    if (open_error_ == 0) error_ = files.SeekEnd(handle_, length_);
+    if (open_error_ != 0) return;
+    // The length, then back to the start: the reads go on from where each one ended.
+    error_ = files.SeekEnd(handle_, length_);
+    if (error_ == 0) error_ = files.Seek(handle_, 0);
   }
   ~CheckedFile() {
     // Nothing was written: a close that fails loses nothing.
@@ -67,11 +70,8 @@ class CheckedFile {
       if (buffer_.size() < size) buffer_.resize(size);
       while (end_ < size) {
         std::size_t done = 0;
-        error_ = files_.Seek(handle_, offset_);
-        if (error_ == 0)
-          error_ = files_.Read(handle_, buffer_.data() + end_, buffer_.size() - end_, done);
+        error_ = files_.Read(handle_, buffer_.data() + end_, buffer_.size() - end_, done);
         if (error_ != 0 || done == 0) return nullptr;
-        offset_ += static_cast<std::int64_t>(done);
         end_ += done;
       }
     }
@@ -86,7 +86,6 @@ class CheckedFile {
   int open_error_ = 0;
   int error_ = 0;
   std::int64_t length_ = 0;
-  std::int64_t offset_ = 0;  // of the next read
   std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kReadSize);
   std::size_t start_ = 0;  // the unread bytes of the buffer: [start_, end_)
   std::size_t end_ = 0;

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "common/testing/temp_dir.h"
@@ -168,25 +166,7 @@ TEST_F(OneWriterTest, AnUnchangedDatabaseIsClosedWithoutCommits) {
 }
 
 // The same on real files: the locks are the system's, between two opens as between programs.
-class PosixOneWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetFileLayer(nullptr);
-    SetHeapCapacity(kDefaultHeapCapacity);
-    InitEngine();
-  }
-  void TearDown() override {
-    CloseAllFileblocks();
-    InitEngine();
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  zelk::testing::TempDirScope temp_;
-  const std::string dir_ = temp_.path();
-};
+class PosixOneWriterTest : public PosixEngineTest {};
 
 TEST_F(PosixOneWriterTest, TheSystemLockRefusesASecondWriter) {
   Fileblock fb = nullptr;
@@ -210,7 +190,7 @@ TEST_F(PosixOneWriterTest, SymbolicLinksAtTheNewNamesAreNotFollowed) {
   Fileblock fb = nullptr;
   CreateFileblock(fb, Path("DEMO"), kZelkRecordLength, 5, kZelkKeys.data());
   EXPECT_FALSE(EngineOK);
-  EXPECT_EQ(Read("target"), "keep me");
+  EXPECT_EQ(ReadText("target"), "keep me");
   EXPECT_NE(::access(Path("DEMO.DAT").c_str(), F_OK), 0);
 
   ASSERT_EQ(::unlink(Path("DEMO.IX").c_str()), 0);

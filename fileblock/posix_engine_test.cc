@@ -13,27 +13,6 @@
 namespace zelk::fileblock {
 namespace {
 
-class PosixEngineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetFileLayer(nullptr);
-    SetHeapCapacity(kDefaultHeapCapacity);
-    InitEngine();
-  }
-  void TearDown() override {
-    CloseAllFileblocks();
-    InitEngine();
-  }
-  std::vector<std::uint8_t> Read(const std::string& name) const {
-    return zelk::testing::ReadFileU8(temp_.Full(name));
-  }
-  bool Exists(const std::string& name) const {
-    return access((dir_ + "/" + name).c_str(), F_OK) == 0;
-  }
-  zelk::testing::TempDirScope temp_;
-  const std::string dir_ = temp_.path();
-};
-
 TEST_F(PosixEngineTest, CreateAddCloseOnDisk) {
   Fileblock fb = nullptr;
   CreateFileblock(fb, dir_ + "/DEMO", kZelkRecordLength, 5, kZelkKeys.data());

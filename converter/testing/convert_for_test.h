@@ -4,6 +4,7 @@
 // Helpers for tests: convert a download given as lines and look at the ZEX as lines.
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,28 @@ inline std::string Words(int first, int count) {
   }
   return text;
 }
+
+// `length` bytes of the words seed0, seed1, ... joined by single blanks (the last one cut).
+inline std::string SeedWords(const char* seed, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < length; ++i) {
+    text += seed;
+    text += std::to_string(i);
+    text += ' ';
+  }
+  text.resize(length);
+  return text;
+}
+
+// A case of a layout's rules: what it shows, the download's lines and the ZEX lines they give.
+struct RulesCase {
+  const char* what;
+  Lines input;
+  Lines zex;
+};
+
+// A case shows in test listings and failures by what it shows, not as raw bytes.
+inline void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.what; }
 
 // The lines joined, each ended by CR LF.
 inline std::string Dos(const Lines& lines) {

@@ -1,10 +1,12 @@
 #ifndef ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
 #define ZELK_FILEBLOCK_TESTING_ENGINE_TEST_SUPPORT_H_
 
-// Shared fixture of the engine's tests: the engine's POSIX layer over files in memory, with a
-// fault injector in between, and verbs that build and damage databases.
+// Shared fixtures of the engine's tests: the engine's POSIX layer over files in memory, with a
+// fault injector in between, and verbs that build and damage databases; and the engine on real
+// files in a temporary folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "common/exit_steps.h"
+#include "common/testing/file_contents.h"
 #include "common/testing/memory_file_system.h"
+#include "common/testing/temp_dir.h"
 #include "fileblock/byte_order.h"
 #include "fileblock/engine.h"
 #include "fileblock/heap_model.h"
@@ -93,6 +97,32 @@ class FileblockTest : public ::testing::Test {
   PosixFileLayer posix_;
   FaultyFileLayer faulty_{posix_};
   Fileblock fb_ = nullptr;
+};
+
+// The engine on the real files, through the POSIX layer in use by default, in a temporary
+// folder that `Path` names files in.
+class PosixEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFileLayer(nullptr);
+    SetHeapCapacity(kDefaultHeapCapacity);
+    InitEngine();
+  }
+  void TearDown() override {
+    CloseAllFileblocks();
+    InitEngine();
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::vector<std::uint8_t> Read(const std::string& name) const {
+    return zelk::testing::ReadFileU8(Path(name));
+  }
+  std::string ReadText(const std::string& name) const {
+    return zelk::testing::ReadFileBytes(Path(name));
+  }
+  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
+
+  zelk::testing::TempDirScope temp_;
+  const std::string dir_ = temp_.path();
 };
 
 // The bytes of a new ZELK database after its first close.
