@@ -31,6 +31,11 @@ std::string_view DirectoryPart(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
+std::string FolderOf(std::string_view path) {
+  const std::string_view directory = DirectoryPart(path);
+  return directory.empty() ? std::string(".") : std::string(directory);
+}
+
 std::string_view BaseNamePart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -49,8 +54,7 @@ std::string ResolveNameCase(const std::string& path) {
   const std::string_view base = BaseNamePart(path);
   if (base.empty()) return path;
   std::vector<std::string> names;
-  if (!ListDirectory(directory.empty() ? std::string(".") : std::string(directory), &names))
-    return path;
+  if (!ListDirectory(FolderOf(path), &names)) return path;
   const std::string* best = nullptr;
   for (const std::string& candidate : names) {
     if (EqualsIgnoringCase(candidate, base) && (best == nullptr || candidate < *best)) {

@@ -28,6 +28,9 @@ std::string_view BareName(std::string_view name);
 // it has none), and the rest.
 std::string_view DirectoryPart(std::string_view path);
 std::string_view BaseNamePart(std::string_view path);
+// The folder that holds `path`, as the system names it: its directory part, or "." for a name
+// without one.
+std::string FolderOf(std::string_view path);
 
 // A name of a directory listing taken apart into base name and extension (without the dot),
 // as the file masks see it: the extension is what follows the last dot; a name without a dot,

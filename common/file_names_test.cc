@@ -53,18 +53,20 @@ TEST(FileNamesTest, SystemPathsSplitAtTheirLastSlashOnly) {
     const char* path;
     const char* directory;
     const char* base;
+    const char* folder;  // the directory, or "." for a name without one
   };
   const Case cases[] = {
-      {"/tmp/x/DEMO.DAT", "/tmp/x/", "DEMO.DAT"},
-      {"DEMO.DAT", "", "DEMO.DAT"},
-      {"dir/", "dir/", ""},
-      {"/", "/", ""},
-      {"..\\db\\DEMO.DAT", "", "..\\db\\DEMO.DAT"},  // "\" is a name's byte to the system
-      {"a\\b/c", "a\\b/", "c"},
+      {"/tmp/x/DEMO.DAT", "/tmp/x/", "DEMO.DAT", "/tmp/x/"},
+      {"DEMO.DAT", "", "DEMO.DAT", "."},
+      {"dir/", "dir/", "", "dir/"},
+      {"/", "/", "", "/"},
+      {"..\\db\\DEMO.DAT", "", "..\\db\\DEMO.DAT", "."},  // "\" is a name's byte to the system
+      {"a\\b/c", "a\\b/", "c", "a\\b/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path;
     EXPECT_EQ(BaseNamePart(c.path), c.base) << c.path;
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
   }
 }
 

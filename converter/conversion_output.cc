@@ -22,12 +22,6 @@ constexpr std::size_t kRandomDigits = 8;
 // Names tried before giving up: each one in use is someone else's entry.
 constexpr int kNameTries = 100;
 
-// The folder as the system names it: "." for a name without directories.
-std::string FolderOf(const std::string& path) {
-  const std::string_view directory = DirectoryPart(path);
-  return directory.empty() ? std::string(".") : std::string(directory);
-}
-
 bool IsDecimal(std::string_view text) {
   if (text.empty() || text.size() > 10) return false;
   for (char c : text) {

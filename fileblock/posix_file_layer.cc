@@ -174,8 +174,7 @@ int PosixFileLayer::Sync(int handle) { return Commit(handle, CurrentFileOps().da
 
 int PosixFileLayer::SyncFolder(const std::string& name) {
   // (A file system that cannot commit a directory counts as done: the files are committed.)
-  const std::string_view dir = DirectoryPart(name);
-  return SyncDirectory(dir.empty() ? std::string(".") : std::string(dir)) ? 0 : errno;
+  return SyncDirectory(FolderOf(name)) ? 0 : errno;
 }
 
 int PosixFileLayer::Lock(int handle, bool exclusive) {
